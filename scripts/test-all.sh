@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every test: the host build with sanitizers, then the Windows builds under
+# Wine (unit suites, bindings against Wine's real services, and the real
+# programs end to end).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native
+ctest --preset native
+
+echo "== Windows programs (32-bit)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+scripts/check-binaries build/windows
+
+if scripts/can-run-win32; then
+  wb=windows
+else
+  echo "== this host cannot execute 32-bit code: the Windows tests run the 64-bit build of the same sources"
+  wb=wine64
+  cmake --preset wine64 >/dev/null
+  cmake --build --preset wine64
+fi
+
+echo "== Windows tests under Wine ($wb)"
+status=0
+scripts/with-display bash -c "ctest --preset $wb; rc=\$?; scripts/winerun --prefix build/$wb/wineprefix --kill; exit \$rc" || status=$?
+exit $status
