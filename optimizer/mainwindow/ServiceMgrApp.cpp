@@ -1,0 +1,27 @@
+#include "ServiceMgrApp.h"
+
+#include "ServiceMgrDlg.h"
+
+namespace {
+CServiceMgrApp* g_pApp = nullptr;
+}
+
+CServiceMgrApp* AfxGetServiceMgrApp() { return g_pApp; }
+
+CServiceMgrApp::CServiceMgrApp(HINSTANCE hInstance) : m_hInstance(hInstance) {}
+
+int CServiceMgrApp::Run() {
+  CServiceMgrDlg dlg;
+  m_pMainWnd = &dlg;
+  dlg.DoModal(m_hInstance);
+  m_pMainWnd = nullptr;
+  return 0;
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+  CServiceMgrApp app(hInstance);
+  g_pApp = &app;
+  int nResult = app.Run();
+  g_pApp = nullptr;
+  return nResult;
+}
