@@ -1,0 +1,127 @@
+// TDialUp: the dial-up component. It writes an entry's dial parameters,
+// dials it through RAS synchronously or asynchronously, carries each state
+// of an asynchronous dial to the user-interface thread as OnAsyncEvent with
+// its text in one of four languages, hangs up and waits until the line is
+// gone, watches the line once it is up, and offers the line's traffic.
+#pragma once
+
+#include "dialup/DialUpUi.h"
+#include "dialup/NotifyMailbox.h"
+#include "dialup/RasLibrary.h"
+#include "dialup/StatusText.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IRegistryApi;
+class TDialUpStatistics;
+
+enum TDialMode { dmAsync, dmSync };
+
+class TDialUp;
+
+// Event handlers; an unset handler is skipped.
+using TStandartEv = std::function<void(TDialUp* Sender)>;
+using TOnEntryGet = std::function<void(TDialUp* Sender, const std::string& EntryName)>;
+using TOnNotConn = std::function<void(TDialUp* Sender, int ErrorCode, const std::string& ErrorMessage)>;
+using TOnAsyncEvent = std::function<void(TDialUp* Sender, int State, int Error, const std::string& MessageText)>;
+using TOnError = std::function<void(TDialUp* Sender, int ErrorCode, const std::string& ErrorMessage)>;
+using TOnActiveConn = std::function<void(TDialUp* Sender, THRasConn Connection, const std::string& EntryName)>;
+
+class TDialUp {
+ public:
+  // Ras, Registry and everything behind Ui must outlive the component.
+  // PlatformId is the dwPlatformId of the running system (statistics).
+  TDialUp(TRasLibrary& Ras, std::unique_ptr<IDialUpUi> Ui, IRegistryApi& Registry, DWORD PlatformId);
+#ifdef _WIN32
+  // The system's RAS, registry and version, and a window of this thread.
+  TDialUp();
+#endif
+  virtual ~TDialUp();
+  TDialUp(const TDialUp&) = delete;
+  TDialUp& operator=(const TDialUp&) = delete;
+
+  // Properties.
+  TDialMode DialMode() const { return FDialMode; }
+  void SetDialMode(TDialMode Value) { FDialMode = Value; }
+  const std::vector<std::string>& Entries() const { return FEntries; }
+  const std::string& Entry() const { return FEntry; }
+  void SetEntry(const std::string& Value) { FEntry = Value; }
+  TLanguage Language() const { return FLanguage; }
+  void SetLanguage(TLanguage Value) { FLanguage = Value; }
+  const std::string& ServerIP() const { return FServerIP; }
+  const std::string& ClientIP() const { return FClientIP; }
+  const std::vector<std::string>& DUNA() const;
+  const std::string& DUNA_Key() const;
+  void SetDUNA_Key(const std::string& Value);
+  DWORD BytesXmit() const;
+  DWORD BytesRecv() const;
+  DWORD ConnectionSpeed() const;
+
+  // Events.
+  TOnEntryGet OnEntryGet;
+  TStandartEv OnDialing;
+  TStandartEv OnConnect;
+  TOnNotConn OnNotConnected;
+  TOnAsyncEvent OnAsyncEvent;
+  TOnError OnError;
+  TOnActiveConn OnActiveConnection;
+  TStandartEv OnDisConnect;
+
+  // Dial parameters of the entry named by Entry: 0, or the RAS code of the
+  // step that failed. Texts longer than their fields are cut.
+  DWORD SetEntryUserName(const std::string& UserName);
+  DWORD SetEntryPassword(const std::string& Password);
+  // Removes the entry named by Entry; a missing entry is no error.
+  void DeleteEntry();
+
+  // 0 when an asynchronous dial started or a synchronous one connected,
+  // else the RAS code.
+  DWORD Dial();
+  // Stops the line watch, hangs up the last dial's connection and waits
+  // until it is gone.
+  void HangUp();
+  // Hangs up one connection and waits until RAS no longer knows it, running
+  // the window's messages meanwhile. The result of RasHangUpA.
+  DWORD HangUpConnection(THRasConn Handle);
+  // True when the system has at least one RAS connection.
+  bool IsConnected();
+  // The text of a state in Language, or with Error not 0 the system's text
+  // for the error.
+  std::string GetStatusText(int State, int Error);
+
+  // Connection statistics.
+  bool EnumDialUpAdapters();
+  bool ToggleStatistics(bool Start, bool Refresh);
+  bool GetStatistics();
+  void ResetStatistics();
+
+  // The connection of the last dial.
+  THRasConn ConnHandle() const { return FConnHandle; }
+
+  // The wake-up of the notification hand-over and the line-watch tick.
+  virtual void NotifyTimerTick();
+  virtual void LineWatchTimerTick();
+
+ private:
+  DWORD SetDialParamsField(const std::string& Text, bool Password);
+  std::string ErrorText(DWORD Code);
+
+  TRasLibrary& FRas;
+  std::unique_ptr<IDialUpUi> FUi;
+  TDialMode FDialMode = dmAsync;
+  std::vector<std::string> FEntries;
+  std::string FEntry;
+  TLanguage FLanguage = TLanguage::English;
+  std::string FServerIP;
+  std::string FClientIP;
+  std::unique_ptr<TDialUpStatistics> FStatistics;
+  THRasConn FConnHandle = nullptr;
+  std::shared_ptr<TNotifyMailbox> FMailbox;
+};
+
+// The type-0 notifier handed to RasDialA; RAS calls it on a thread of its
+// own. It delivers to the component that started the last asynchronous dial.
+VOID WINAPI RasDialNotify(UINT Msg, DWORD State, DWORD Error);

@@ -1,0 +1,34 @@
+// What the dial-up component needs of the user-interface thread: a wake-up
+// that any thread may send, a 500 ms line-watch timer, and the message pump
+// that keeps the window alive while a hang-up is waited for.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class IDialUpUi {
+ public:
+  virtual ~IDialUpUi() = default;
+  // Called once by the component: NotifyTick runs on the user-interface
+  // thread once per WakeUiThread, LineTick every 500 ms while the line timer
+  // is on.
+  virtual void Attach(std::function<void()> NotifyTick, std::function<void()> LineTick) = 0;
+  // Any thread.
+  virtual void WakeUiThread() = 0;
+  virtual void SetLineTimer(bool Enabled) = 0;
+  // Runs the pending messages of the calling (user-interface) thread.
+  virtual void ProcessMessages() = 0;
+  // Gives up the rest of the time slice.
+  virtual void YieldTimeSlice() = 0;
+};
+
+#ifdef _WIN32
+// A message-only window of the calling thread: a posted message carries the
+// wake-up, a window timer the line watch. An exception that leaves a tick
+// goes to the error report instead of crossing back into Windows.
+std::unique_ptr<IDialUpUi> CreateWin32DialUpUi();
+
+// The application's default error report (a warning box unless set).
+void SetDialUpErrorReport(std::function<void(const std::string& Message)> Report);
+#endif
