@@ -1,0 +1,57 @@
+// A minimal Windows service for the tests against the system's service
+// control manager. Its command line carries the name it was installed
+// under; it runs until stopped and answers pause, continue and
+// interrogate.
+#include <windows.h>
+
+namespace {
+
+char g_name[257];
+SERVICE_STATUS_HANDLE g_statusHandle;
+SERVICE_STATUS g_status;
+HANDLE g_stopEvent;
+
+void Report(DWORD state) {
+  g_status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  g_status.dwCurrentState = state;
+  g_status.dwControlsAccepted =
+      state == SERVICE_STOPPED ? 0 : SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
+  g_status.dwWin32ExitCode = NO_ERROR;
+  SetServiceStatus(g_statusHandle, &g_status);
+}
+
+void WINAPI Handler(DWORD control) {
+  switch (control) {
+    case SERVICE_CONTROL_STOP:
+      Report(SERVICE_STOP_PENDING);
+      SetEvent(g_stopEvent);
+      break;
+    case SERVICE_CONTROL_PAUSE:
+      Report(SERVICE_PAUSED);
+      break;
+    case SERVICE_CONTROL_CONTINUE:
+      Report(SERVICE_RUNNING);
+      break;
+    default:
+      SetServiceStatus(g_statusHandle, &g_status);
+      break;
+  }
+}
+
+void WINAPI ServiceMain(DWORD, LPSTR*) {
+  g_statusHandle = RegisterServiceCtrlHandlerA(g_name, Handler);
+  if (!g_statusHandle) return;
+  g_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  Report(SERVICE_RUNNING);
+  WaitForSingleObject(g_stopEvent, INFINITE);
+  Report(SERVICE_STOPPED);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  lstrcpynA(g_name, argv[1], sizeof g_name);
+  SERVICE_TABLE_ENTRYA table[] = {{g_name, ServiceMain}, {nullptr, nullptr}};
+  return StartServiceCtrlDispatcherA(table) ? 0 : 1;
+}
