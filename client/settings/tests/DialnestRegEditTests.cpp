@@ -1,1 +1,139 @@
+#include "settings/DialnestRegEdit.h"
+
 #include <gtest/gtest.h>
+
+#include "settings/testing/FakeRegistryApi.h"
+
+namespace {
+
+const char KeyPath[] = "SOFTWARE\\Mirvok\\Dialnest";
+
+std::vector<BYTE> Bytes(const std::string& Text) { return std::vector<BYTE>(Text.begin(), Text.end()); }
+
+struct Setting {
+  const char* ValueName;
+  std::string (*Read)(IRegistryApi&);
+  bool (*Write)(IRegistryApi&, const std::string&);
+};
+
+const Setting Settings[] = {
+    {"IP", ReadIP, WriteIP},
+    {"UserName", ReadUserName, WriteUserName},
+    {"Password", ReadPassword, WritePassword},
+    {"Flag", ReadFlag, WriteFlag},
+    {"UserRouteTable", [](IRegistryApi& R) { return ReadSetting(R, "UserRouteTable"); },
+     [](IRegistryApi& R, const std::string& T) { return WriteSetting(R, "UserRouteTable", T); }},
+};
+
+class DialnestRegEditTest : public ::testing::Test {
+protected:
+  void TearDown() override { EXPECT_EQ(Registry.OpenHandleCount(), 0u) << "a key was left open"; }
+  FakeRegistryApi Registry;
+};
+
+TEST_F(DialnestRegEditTest, FirstReadCreatesTheKeyAndEveryValueStartsEmpty) {
+  ASSERT_FALSE(Registry.HasKey(HKEY_LOCAL_MACHINE, KeyPath));
+  EXPECT_EQ(ReadIP(Registry), "");
+  EXPECT_TRUE(Registry.HasKey(HKEY_LOCAL_MACHINE, KeyPath));
+  for (const Setting& S : Settings) EXPECT_EQ(S.Read(Registry), "") << S.ValueName;
+  EXPECT_EQ(Registry.ValueCount(HKEY_LOCAL_MACHINE, KeyPath), 0u);
+}
+
+TEST_F(DialnestRegEditTest, EachValueIsAStringWithItsNulCounted) {
+  for (const Setting& S : Settings) {
+    std::string Text = std::string("值 of ") + S.ValueName;
+    ASSERT_TRUE(S.Write(Registry, Text)) << S.ValueName;
+    auto Stored = Registry.GetValue(HKEY_LOCAL_MACHINE, KeyPath, S.ValueName);
+    ASSERT_TRUE(Stored) << S.ValueName;
+    EXPECT_EQ(Stored->Type, static_cast<DWORD>(REG_SZ));
+    std::vector<BYTE> Expected = Bytes(Text);
+    Expected.push_back(0);
+    EXPECT_EQ(Stored->Data, Expected) << S.ValueName;
+    EXPECT_EQ(S.Read(Registry), Text) << S.ValueName;
+  }
+  EXPECT_EQ(Registry.ValueCount(HKEY_LOCAL_MACHINE, KeyPath), 5u);
+}
+
+TEST_F(DialnestRegEditTest, EmptyTextStoresOneNulAndReadsEmpty) {
+  ASSERT_TRUE(WritePassword(Registry, "18304AF5222030E9"));
+  ASSERT_TRUE(WritePassword(Registry, ""));
+  EXPECT_EQ(Registry.GetValue(HKEY_LOCAL_MACHINE, KeyPath, "Password")->Data, std::vector<BYTE>{0});
+  EXPECT_EQ(ReadPassword(Registry), "");
+}
+
+TEST_F(DialnestRegEditTest, WritingAgainReplacesAndLeavesOtherValuesAlone) {
+  Registry.SetString(HKEY_LOCAL_MACHINE, KeyPath, "Other", "kept");
+  ASSERT_TRUE(WriteIP(Registry, "10.0.0.1"));
+  ASSERT_TRUE(WriteIP(Registry, "vpn.example"));
+  EXPECT_EQ(ReadIP(Registry), "vpn.example");
+  EXPECT_EQ(Registry.GetString(HKEY_LOCAL_MACHINE, KeyPath, "Other"), std::string("kept"));
+  EXPECT_EQ(Registry.ValueCount(HKEY_LOCAL_MACHINE, KeyPath), 2u);
+}
+
+TEST_F(DialnestRegEditTest, KeyOutOfReachGivesDefaultsAndFalse) {
+  const struct {
+    const char* Name;
+    void (*Arrange)(FakeRegistryApi&);
+  } Cases[] = {
+      {"create refused", [](FakeRegistryApi& R) { R.RefuseCreate(ERROR_ACCESS_DENIED); }},
+      {"open refused",
+       [](FakeRegistryApi& R) { R.RefuseOpenOf(HKEY_LOCAL_MACHINE, KeyPath, ERROR_ACCESS_DENIED); }},
+  };
+  for (const auto& C : Cases) {
+    FakeRegistryApi Registry;
+    Registry.SetString(HKEY_LOCAL_MACHINE, KeyPath, "Flag", "1");
+    Registry.SetString(HKEY_LOCAL_MACHINE, KeyPath, "IP", "10.0.0.1");
+    C.Arrange(Registry);
+    EXPECT_EQ(ReadFlag(Registry), "0") << C.Name;
+    EXPECT_EQ(ReadIP(Registry), "") << C.Name;
+    EXPECT_EQ(ReadSetting(Registry, "UserRouteTable"), "") << C.Name;
+    for (const Setting& S : Settings) EXPECT_FALSE(S.Write(Registry, "x")) << C.Name;
+    EXPECT_EQ(Registry.SetCount(), 0) << C.Name;
+    EXPECT_EQ(Registry.OpenHandleCount(), 0u) << C.Name;
+  }
+}
+
+TEST_F(DialnestRegEditTest, RefusedWriteIsFalseAndClosesTheKey) {
+  Registry.RefuseSet(ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WriteUserName(Registry, "user"));
+}
+
+TEST_F(DialnestRegEditTest, StoredDataTheReadsMeet) {
+  const struct {
+    const char* Name;
+    DWORD Type;
+    std::string Data;
+    std::string Read;      // by ReadSetting
+    std::string ReadFlag;  // the same data under "Flag"
+  } Cases[] = {
+      {"missing value", REG_NONE, "", "", ""},
+      {"zero-size string", REG_SZ, "", "", ""},
+      {"text with its NUL", REG_SZ, std::string("1\0", 2), "1", "1"},
+      {"text without a NUL is taken whole", REG_SZ, "abc", "abc", "abc"},
+      {"a NUL inside ends the text", REG_SZ, std::string("ab\0cd\0", 6), "ab", "ab"},
+      {"expandable text is read as it is", REG_EXPAND_SZ, std::string("%TEMP%\0", 7), "%TEMP%",
+       "%TEMP%"},
+      {"number: not a text, default kept", REG_DWORD, std::string("\1\0\0\0", 4), "", "0"},
+      {"binary: not a text, default kept", REG_BINARY, "1", "", "0"},
+  };
+  for (const auto& C : Cases) {
+    FakeRegistryApi Registry;
+    if (C.Type != REG_NONE) {
+      Registry.SetValue(HKEY_LOCAL_MACHINE, KeyPath, "Value", C.Type, Bytes(C.Data));
+      Registry.SetValue(HKEY_LOCAL_MACHINE, KeyPath, "Flag", C.Type, Bytes(C.Data));
+    }
+    EXPECT_EQ(ReadSetting(Registry, "Value"), C.Read) << C.Name;
+    EXPECT_EQ(ReadFlag(Registry), C.ReadFlag) << C.Name;
+    EXPECT_EQ(Registry.OpenHandleCount(), 0u) << C.Name;
+  }
+}
+
+TEST_F(DialnestRegEditTest, TextWithInnerNulIsStoredWholeAndReadToTheNul) {
+  std::string Text("ab\0cd", 5);
+  ASSERT_TRUE(WriteSetting(Registry, "UserRouteTable", Text));
+  EXPECT_EQ(Registry.GetValue(HKEY_LOCAL_MACHINE, KeyPath, "UserRouteTable")->Data,
+            Bytes(std::string("ab\0cd\0", 6)));
+  EXPECT_EQ(ReadSetting(Registry, "UserRouteTable"), "ab");
+}
+
+}  // namespace
