@@ -73,13 +73,17 @@ bool TDialUp::ToggleStatistics(bool Start, bool Refresh) { return FStatistics->T
 bool TDialUp::GetStatistics() { return FStatistics->GetStatistics(); }
 void TDialUp::ResetStatistics() { FStatistics->ResetStatistics(); }
 
+DWORD TDialUp::GetDialParams(TRasDialParams& Params) {
+  std::memset(&Params, 0, sizeof Params);
+  Params.dwSize = sizeof Params;
+  SetFieldText(Params.szEntryName, FEntry.data(), FEntry.size());
+  BOOL hasPassword = FALSE;
+  return FRas.RasGetEntryDialParamsA(nullptr, &Params, &hasPassword);
+}
+
 DWORD TDialUp::SetDialParamsField(const std::string& Text, bool Password) {
   TRasDialParams params;
-  std::memset(&params, 0, sizeof params);
-  params.dwSize = sizeof params;
-  SetFieldText(params.szEntryName, FEntry.data(), FEntry.size());
-  BOOL hasPassword = FALSE;
-  DWORD result = FRas.RasGetEntryDialParamsA(nullptr, &params, &hasPassword);
+  DWORD result = GetDialParams(params);
   if (result == 0) {
     if (Password)
       SetFieldText(params.szPassword, Text.data(), Text.size());
@@ -111,11 +115,7 @@ std::string TDialUp::GetStatusText(int State, int Error) {
 DWORD TDialUp::Dial() {
   HangUp();
   TRasDialParams params;
-  std::memset(&params, 0, sizeof params);
-  params.dwSize = sizeof params;
-  SetFieldText(params.szEntryName, FEntry.data(), FEntry.size());
-  BOOL hasPassword = FALSE;
-  DWORD result = FRas.RasGetEntryDialParamsA(nullptr, &params, &hasPassword);
+  DWORD result = GetDialParams(params);
   if (result != 0) {
     if (OnError) OnError(this, static_cast<int>(result), "GetEntryDialParams failed");
     return result;

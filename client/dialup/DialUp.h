@@ -106,6 +106,8 @@ class TDialUp {
   virtual void LineWatchTimerTick();
 
  private:
+  // The dial parameters RAS keeps for Entry.
+  DWORD GetDialParams(TRasDialParams& Params);
   DWORD SetDialParamsField(const std::string& Text, bool Password);
   std::string ErrorText(DWORD Code);
 

@@ -1,0 +1,37 @@
+// The simulated Remote Access Service's settings, read from
+// HKEY_CURRENT_USER\Software\DialnestSim (see README.md), and its phone book
+// under the PhoneBook subkey of the same key.
+#pragma once
+
+#include "dialup/RasTypes.h"
+
+#include <string>
+#include <vector>
+
+struct TSimConfig {
+  std::vector<std::string> Servers;  // empty: the defaults
+  DWORD StepDelay = 30;
+  DWORD DropAfter = 0;
+  DWORD HangUpDelay = 200;
+  DWORD OtherConnections = 0;
+  DWORD DialError = 0;
+  DWORD NotifyError = 0;
+  DWORD NotifyErrorState = RASCS_Authenticate;
+  DWORD SetEntryError = 0;
+  DWORD XmitBytesPerSecond = 1024;
+  DWORD RecvBytesPerSecond = 4096;
+  DWORD LinkSpeed = 10000000;
+
+  // Whether the simulated network answers at this address.
+  bool KnowsServer(const std::string& Address) const;
+};
+
+TSimConfig ReadSimConfig();
+
+// The password of a configured account, if there is such an account.
+bool ReadSimAccount(const std::string& UserName, std::string& Password);
+
+// Phone book entries. The record is kept whole.
+bool ReadSimEntry(const std::string& Name, TRasEntry& Entry);
+LONG WriteSimEntry(const std::string& Name, const TRasEntry& Entry);
+bool DeleteSimEntry(const std::string& Name);
