@@ -6,7 +6,7 @@ namespace {
 CServiceMgrApp* g_pApp = nullptr;
 }
 
-CServiceMgrApp* AfxGetServiceMgrApp() { return g_pApp; }
+CServiceMgrApp* GetServiceMgrApp() { return g_pApp; }
 
 CServiceMgrApp::CServiceMgrApp(HINSTANCE hInstance) : m_hInstance(hInstance) {}
 

@@ -23,4 +23,4 @@ class CServiceMgrApp {
 };
 
 // The one application object, valid for the whole run.
-CServiceMgrApp* AfxGetServiceMgrApp();
+CServiceMgrApp* GetServiceMgrApp();
