@@ -35,13 +35,21 @@ TEST(NetWin32Test, ReadsTheRealRoutingTable) {
   ASSERT_FALSE(Block.Empty());
   const TMibIpForwardTable* Table = Block.ForwardTable();
   ASSERT_LE(4 + Table->dwNumEntries * sizeof(TMibIpForwardRow), Block.Size());
-  // The loopback network is in every routing table; its destination reads
-  // back in the form IpTextToDWord gives.
-  bool Loopback = false;
-  for (DWORD i = 0; i < Table->dwNumEntries; ++i)
-    Loopback |= Table->table[i].dwForwardDest == IpTextToDWord("127.0.0.0") &&
-                Table->table[i].dwForwardMask == IpTextToDWord("255.0.0.0");
-  EXPECT_TRUE(Loopback);
+
+  // Every adapter with a gateway has a default route through it, whose next
+  // hop reads back in the form IpTextToDWord gives the gateway's text.
+  TIpHlpBlock Adapters = ReadAdaptersInfo(SystemIpHelper());
+  for (const TIpAdapterInfo* A = Adapters.Adapters(); A; A = A->Next) {
+    std::string Gateway = A->GatewayList.IpAddress;
+    if (Gateway.empty() || Gateway == "0.0.0.0") continue;
+    bool Found = false;
+    for (DWORD i = 0; i < Table->dwNumEntries; ++i) {
+      const TMibIpForwardRow& Row = Table->table[i];
+      Found |= Row.dwForwardDest == IpTextToDWord("0.0.0.0") && Row.dwForwardMask == 0 &&
+               Row.dwForwardNextHop == IpTextToDWord(Gateway) && Row.dwForwardIfIndex == A->Index;
+    }
+    EXPECT_TRUE(Found) << "no default route through " << Gateway;
+  }
 }
 
 TEST(NetWin32Test, SystemErrorTextComesFromTheSystem) {

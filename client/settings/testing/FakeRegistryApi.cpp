@@ -6,9 +6,11 @@
 
 namespace {
 
+// The predefined roots are sign-extended on 64-bit Windows, so they are
+// compared as the platform spells them.
 bool IsPredefined(HKEY hKey) {
-  uintptr_t Value = reinterpret_cast<uintptr_t>(hKey);
-  return Value >= 0x80000000u && Value <= 0x80000006u;
+  return hKey == HKEY_CLASSES_ROOT || hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE ||
+         hKey == HKEY_USERS || hKey == HKEY_PERFORMANCE_DATA || hKey == HKEY_DYN_DATA;
 }
 
 // Joins a parent path and a relative one, dropping empty components.
@@ -40,8 +42,8 @@ std::string FakeRegistryApi::Upper(const std::string& Text) {
 
 std::string FakeRegistryApi::FullPath(HKEY Root, const std::string& Path) {
   char RootName[16];
-  std::snprintf(RootName, sizeof(RootName), "#%08lX",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Root)));
+  std::snprintf(RootName, sizeof(RootName), "#%08X",
+                static_cast<unsigned>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Root))));
   return Join(RootName, Path);
 }
 
