@@ -11,6 +11,7 @@ echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
+scripts/fuzz.sh 3
 
 echo "== Windows programs (32-bit)"
 cmake --preset windows >/dev/null
