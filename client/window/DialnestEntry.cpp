@@ -1,0 +1,17 @@
+// The program entry of the client: the application object, its title (also
+// the tip of the notification icon), the main window and the message loop.
+#include <windows.h>
+
+#include "forms/Application.h"
+#include "settings/RegistryApi.h"
+#include "window/DialnestMain.h"
+#include "window/ShellApi.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  forms::Application.Initialize();
+  forms::Application.SetTitle("Dialnest");
+  TFrm_Main Frm_Main(SystemRegistry(), SystemShell());
+  Frm_Main.Show();
+  forms::Application.Run();
+  return 0;
+}

@@ -1,0 +1,241 @@
+#include "window/DialnestMain.h"
+
+#include "forms/Application.h"
+#include "forms/Look.h"
+#include "net/DialnestSession.h"
+#include "window/WindowIds.h"
+
+// Settings of the build: the name of the hot key's global atom and the two
+// pages of the help menu.
+#if !defined(DIALNEST_HOTKEY_ATOM) || !defined(DIALNEST_HOME_PAGE) || !defined(DIALNEST_FEEDBACK_PAGE)
+#error "DIALNEST_HOTKEY_ATOM, DIALNEST_HOME_PAGE and DIALNEST_FEEDBACK_PAGE come from the build"
+#endif
+
+using forms::Application;
+
+ATOM HotKeyAtom = 0;
+TTrayIconData TrayIconData = {};
+
+namespace {
+const char MessageCaption[] = "错误提示";
+const char SkinFontFace[] = "宋体";
+constexpr int SkinFontHeight = 14;
+const char LabelFontFace[] = "MS Sans Serif";
+constexpr int LabelFontHeight = -11;  // 8 points on a 96-dpi screen
+}  // namespace
+
+TFrm_Main::TFrm_Main(IRegistryApi& Registry, IShellApi& Shell) : FRegistry(Registry), FShell(Shell) {
+  CreateControls();
+  Application.Guard([this] { FormCreate(); });
+}
+
+TFrm_Main::~TFrm_Main() {
+  Application.SetErrorMessage(nullptr);
+  Application.OnMinimize = nullptr;
+  DestroyHandle();
+  DeleteObject(FSkinFont);
+  DeleteObject(FLabelFont);
+}
+
+void TFrm_Main::CreateControls() {
+  forms::TFormStyle Style;
+  Style.Caption = MainWindowCaption;
+  Style.Left = 338;
+  Style.Top = 147;
+  Style.ClientWidth = 372;
+  Style.ClientHeight = 170;
+  Style.MinimizeBox = true;
+  Style.StayOnTop = true;
+  CreateWnd(Style);
+  FSkinFont = forms::CreateFaceFont(SkinFontFace, SkinFontHeight);
+  FLabelFont = forms::CreateFaceFont(LabelFontFace, LabelFontHeight);
+  SetFont(FSkinFont);
+  HWND Form = Handle();
+
+  bsSkinMainMenuBar.Create(Form, IdMenuBar, {0, 0, 372, 22});
+  Men_File.Create("文件(&F)");
+  Men_File_conn.Create(Men_File, CmdFileConn, "连接(&C)");
+  Men_File_Disconn.Create(Men_File, CmdFileDisconn, "断开(&D)");
+  Men_File_T1.CreateSeparator(Men_File);
+  Men_File_Exit.Create(Men_File, CmdFileExit, "关闭(&X)");
+  Men_Edit.Create("编辑(&E)");
+  Men_Edit.SetVisible(false);
+  Men_Edit_SetInfo.Create(Men_Edit, CmdEditSetInfo, "设定");
+  Men_Help.Create("帮助(&H)");
+  Men_Help_Bug.Create(Men_Help, CmdHelpBug, "意见或建议");
+  Men_Help_About.Create(Men_Help, CmdHelpAbout, "关于本作者");
+  bsSkinMainMenuBar.AddMenu(Men_File);
+  bsSkinMainMenuBar.AddMenu(Men_Edit);
+  bsSkinMainMenuBar.AddMenu(Men_Help);
+  SetMenuBar(&bsSkinMainMenuBar);
+
+  bsSkinPanel.Create(Form, IdPanel, {0, 22, 372, 127}, false);
+  bsSkinPanel_User.Create(bsSkinPanel.Handle(), IdPanelUser, {1, 1, 370, 125}, true);
+  HWND User = bsSkinPanel_User.Handle();
+  bsSkinStdLabel1.Create(User, IdLabel1, {8, 16, 49, 13}, "IP&&域名:");
+  bsSkinStdLabel2.Create(User, IdLabel2, {8, 40, 41, 13}, "帐号:");
+  bsSkinStdLabel3.Create(User, IdLabel3, {8, 64, 33, 13}, "密码:");
+  bsSkinStdLabel1.SetFont(FLabelFont);
+  bsSkinStdLabel2.SetFont(FLabelFont);
+  bsSkinStdLabel3.SetFont(FLabelFont);
+  bsSkinEdit_IP.Create(User, IdEditIP, {64, 12, 169, 18});
+  bsSkinEdit_IP.SetHint("输入VPN服务器的IP或域名");
+  bsSkinEdit_UserName.Create(User, IdEditUserName, {64, 36, 169, 18});
+  bsSkinEdit_UserName.SetHint("VPN登陆帐号");
+  bsSkinPasswordEdit_Password.Create(User, IdEditPassword, {64, 59, 169, 21});
+  bsSkinPasswordEdit_Password.SetHint("VPN登陆密码");
+  bsSkinXFormButton_Conn.Create(User, IdButtonConn, {264, 16, 97, 25}, "连  接");
+  bsSkinXFormButton_DisConn.Create(User, IdButtonDisConn, {264, 48, 97, 25}, "断  开");
+  bSCheckRadioBox_Password.Create(User, IdCheckPassword, {20, 91, 113, 25}, "记住密码");
+  bSCheckRadioBox_UserRouteTable.Create(User, IdCheckUserRouteTable, {110, 91, 251, 25},
+                                        "只有指定的路由充许通过VPN服务器");
+  SetDefaultButton(&bsSkinXFormButton_Conn);
+
+  bsSkinStatusBar.Create(Form, IdStatusBar, {0, 149, 372, 21});
+  bsSkinStatusBar.AddPanel(bsSkinStatusPanel_Statr, IdStatusStatr, 161);
+  bsSkinStatusBar.AddPanel(bsSkinStatusPanel_In, IdStatusIn, 96);
+  bsSkinStatusBar.AddPanel(bsSkinStatusPanel_out, IdStatusOut, 96);
+
+  bsSkinMessage_Main.Caption = MessageCaption;
+  bsSkinMessage_Main.Owner = Form;
+  Application.SetErrorMessage(&bsSkinMessage_Main);
+
+  bsSkinEdit_IP.OnExit = [this] { bsSkinEdit_IPExit(); };
+  bsSkinEdit_UserName.OnExit = [this] { bsSkinEdit_UserNameExit(); };
+  bsSkinPasswordEdit_Password.OnExit = [this] { bsSkinPasswordEdit_PasswordExit(); };
+  bsSkinXFormButton_Conn.OnClick = [this] { Men_File_connClick(); };
+  bsSkinXFormButton_DisConn.OnClick = [this] { Men_File_DisconnClick(); };
+  bSCheckRadioBox_Password.OnClick = [this] { bSCheckRadioBox_PasswordClick(); };
+  bSCheckRadioBox_UserRouteTable.OnClick = [this] { bSCheckRadioBox_UserRouteTableClick(); };
+  BindCommand(CmdFileConn, [this] { Men_File_connClick(); });
+  BindCommand(CmdFileDisconn, [this] { Men_File_DisconnClick(); });
+  BindCommand(CmdFileExit, [this] { Men_File_ExitClick(); });
+  BindCommand(CmdHelpBug, [this] { Men_Help_BugClick(); });
+  BindCommand(CmdHelpAbout, [this] { Men_Help_AboutClick(); });
+  TimerMain.OnTimer = [this] { TimerMainTimer(); };
+}
+
+void TFrm_Main::FormCreate() {
+  Application.OnMinimize = [this] { AppMinimize(); };
+  EnableMenuItem(GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  // A second instance cannot have the hot key; it runs without it.
+  HotKeyAtom = GlobalAddAtomA(DIALNEST_HOTKEY_ATOM);
+  RegisterHotKey(Handle(), HotKeyAtom, MOD_CONTROL, 'Q');
+
+  TStartFields Fields = ReadStartFields(FRegistry, CipherKey);
+  bsSkinEdit_IP.SetText(Fields.IP);
+  bsSkinEdit_UserName.SetText(Fields.UserName);
+  if (Fields.RememberPassword) {
+    // A stored password that cannot be deciphered is reported once; the
+    // window still opens, with the password field empty.
+    if (!Fields.PasswordError.empty()) bsSkinMessage_Main.MessageDlg(Fields.PasswordError);
+    bsSkinPasswordEdit_Password.SetText(Fields.Password);
+    bSCheckRadioBox_Password.SetChecked(true);
+  }
+  if (Fields.UseRouteTable) bSCheckRadioBox_UserRouteTable.SetChecked(true);
+  SetIdleState();
+}
+
+void TFrm_Main::bsSkinEdit_IPExit() { SaveAddressOnExit(FRegistry, bsSkinEdit_IP.Text()); }
+
+void TFrm_Main::bsSkinEdit_UserNameExit() { SaveUserNameOnExit(FRegistry, bsSkinEdit_UserName.Text()); }
+
+void TFrm_Main::bsSkinPasswordEdit_PasswordExit() {
+  SavePasswordOnExit(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(),
+                     CipherKey);
+}
+
+void TFrm_Main::bSCheckRadioBox_PasswordClick() {
+  SavePasswordOption(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(),
+                     CipherKey);
+}
+
+void TFrm_Main::bSCheckRadioBox_UserRouteTableClick() {
+  SaveRouteOption(FRegistry, bSCheckRadioBox_UserRouteTable.Checked());
+}
+
+void TFrm_Main::Men_File_connClick() {
+  // The connect flow (address check, name resolution, phone-book entry and
+  // dial) is added with the dial-up work.
+}
+
+void TFrm_Main::Men_File_DisconnClick() {
+  // The disconnect flow (hang-up, entry removal) is added with the dial-up work.
+}
+
+void TFrm_Main::TimerMainTimer() {
+  // The traffic display of a connected session is added with the dial-up work.
+}
+
+bool TFrm_Main::FormCloseQuery() {
+  // Ending the connection before the window closes is added with the dial-up work.
+  return true;
+}
+
+void TFrm_Main::Men_File_ExitClick() { Close(); }
+
+void TFrm_Main::FormClose() {
+  UnregisterHotKey(Handle(), HotKeyAtom);
+  GlobalDeleteAtom(HotKeyAtom);
+}
+
+void TFrm_Main::Men_Help_AboutClick() {
+  FShell.ShellExecuteA(Handle(), "open", DIALNEST_HOME_PAGE, nullptr, nullptr, SW_SHOW);
+}
+
+void TFrm_Main::Men_Help_BugClick() {
+  FShell.ShellExecuteA(Handle(), "open", DIALNEST_FEEDBACK_PAGE, nullptr, nullptr, SW_SHOW);
+}
+
+void TFrm_Main::ApplyControlStates(TWindowState State) {
+  TControlStates States = ControlStatesFor(State);
+  bsSkinEdit_IP.SetEnabled(States.InputsEnabled);
+  bsSkinEdit_UserName.SetEnabled(States.InputsEnabled);
+  bsSkinPasswordEdit_Password.SetEnabled(States.InputsEnabled);
+  Men_File_conn.SetEnabled(States.ConnectEnabled);
+  bsSkinXFormButton_Conn.SetEnabled(States.ConnectEnabled);
+  Men_File_Disconn.SetEnabled(States.DisconnectEnabled);
+  bsSkinXFormButton_DisConn.SetEnabled(States.DisconnectEnabled);
+  TimerMain.SetEnabled(States.TimerRunning);
+}
+
+void TFrm_Main::SetIdleState() { ApplyControlStates(TWindowState::Idle); }
+
+void TFrm_Main::SetConnectedState() { ApplyControlStates(TWindowState::Connected); }
+
+void TFrm_Main::RestoreWindow() {
+  Show();
+  Application.Restore();
+  Application.BringToFront();
+}
+
+void TFrm_Main::AppMinimize() {
+  Hide();
+  FillTrayIconData(TrayIconData, Handle(), Application.Icon(), Application.Title());
+  FShell.Shell_NotifyIconA(NIM_ADD, AsNotifyIconData(TrayIconData));
+}
+
+void TFrm_Main::WMTrayNotify(LPARAM LParam) {
+  if (LParam != WM_LBUTTONDBLCLK) return;
+  FShell.Shell_NotifyIconA(NIM_DELETE, AsNotifyIconData(TrayIconData));
+  RestoreWindow();
+}
+
+LRESULT TFrm_Main::WMHotKey() {
+  // The notification icon stays until it is double-clicked.
+  RestoreWindow();
+  return 1;
+}
+
+bool TFrm_Main::Dispatch(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
+  switch (Message) {
+    case WM_TRAYNOTIFY:
+      WMTrayNotify(LParam);
+      Result = 0;
+      return true;
+    case WM_HOTKEY:
+      Result = WMHotKey();
+      return true;
+  }
+  return false;
+}

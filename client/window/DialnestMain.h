@@ -1,0 +1,94 @@
+// The main window of the client: the address, account and password fields,
+// the two options, the connect and disconnect commands, the menus and the
+// status bar; hiding to the notification area and the Ctrl+Q hot key.
+#pragma once
+
+#include <windows.h>
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Menus.h"
+#include "forms/SkinMessage.h"
+#include "forms/Timer.h"
+#include "settings/RegistryApi.h"
+#include "window/MainWindowLogic.h"
+#include "window/ShellApi.h"
+#include "window/TrayIconData.h"
+
+// Atom of the hot key, also its identifier; 0 when adding it failed.
+extern ATOM HotKeyAtom;
+// The record of the notification icon, filled when the window hides.
+extern TTrayIconData TrayIconData;
+
+class TFrm_Main : public forms::TForm {
+public:
+  // Creates the window and its controls and runs FormCreate. Registry and
+  // Shell must outlive the window.
+  TFrm_Main(IRegistryApi& Registry, IShellApi& Shell);
+  ~TFrm_Main() override;
+
+  forms::TStatusBar bsSkinStatusBar;
+  forms::TStatusPanel bsSkinStatusPanel_Statr;
+  forms::TStatusPanel bsSkinStatusPanel_In;
+  forms::TStatusPanel bsSkinStatusPanel_out;
+  forms::TMenuBar bsSkinMainMenuBar;
+  forms::TMenu Men_File;
+  forms::TMenuItem Men_File_conn;
+  forms::TMenuItem Men_File_Disconn;
+  forms::TMenuItem Men_File_Exit;
+  forms::TTimer TimerMain;
+  forms::TMenuItem Men_File_T1;
+  forms::TPanel bsSkinPanel;
+  forms::TPanel bsSkinPanel_User;
+  forms::TLabel bsSkinStdLabel1;
+  forms::TLabel bsSkinStdLabel2;
+  forms::TLabel bsSkinStdLabel3;
+  forms::TEdit bsSkinEdit_IP;
+  forms::TEdit bsSkinEdit_UserName;
+  forms::TPasswordEdit bsSkinPasswordEdit_Password;
+  forms::TMenu Men_Help;
+  forms::TMenuItem Men_Help_Bug;
+  forms::TMenuItem Men_Help_About;
+  forms::TButton bsSkinXFormButton_Conn;
+  forms::TButton bsSkinXFormButton_DisConn;
+  forms::TSkinMessage bsSkinMessage_Main;
+  forms::TCheckBox bSCheckRadioBox_Password;
+  forms::TMenu Men_Edit;
+  forms::TMenuItem Men_Edit_SetInfo;
+  forms::TCheckBox bSCheckRadioBox_UserRouteTable;
+
+  void FormCreate();
+  void bsSkinEdit_IPExit();
+  void bsSkinEdit_UserNameExit();
+  void bsSkinPasswordEdit_PasswordExit();
+  void bSCheckRadioBox_PasswordClick();
+  void bSCheckRadioBox_UserRouteTableClick();
+  void Men_File_connClick();
+  void Men_File_DisconnClick();
+  void Men_File_ExitClick();
+  void Men_Help_AboutClick();
+  void Men_Help_BugClick();
+  void TimerMainTimer();
+  void AppMinimize();
+
+  void SetIdleState();
+  void SetConnectedState();
+  // Show the window, restore the application, bring it to the front.
+  void RestoreWindow();
+
+protected:
+  bool FormCloseQuery() override;
+  void FormClose() override;
+  bool Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
+
+private:
+  void WMTrayNotify(LPARAM LParam);
+  LRESULT WMHotKey();
+  void CreateControls();
+  void ApplyControlStates(TWindowState State);
+
+  IRegistryApi& FRegistry;
+  IShellApi& FShell;
+  HFONT FSkinFont = nullptr;
+  HFONT FLabelFont = nullptr;
+};

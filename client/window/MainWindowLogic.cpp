@@ -1,0 +1,53 @@
+#include "window/MainWindowLogic.h"
+
+#include "settings/DES.h"
+#include "settings/DialnestRegEdit.h"
+
+TControlStates ControlStatesFor(TWindowState State) {
+  bool Idle = State == TWindowState::Idle;
+  return {Idle, Idle, !Idle, !Idle};
+}
+
+TStartFields ReadStartFields(IRegistryApi& Registry, const std::string& Key) {
+  TStartFields Fields;
+  Fields.IP = ReadIP(Registry);
+  Fields.UserName = ReadUserName(Registry);
+  if (ReadFlag(Registry) == "1") {
+    Fields.RememberPassword = true;
+    try {
+      Fields.Password = DecryptFromHex(ReadPassword(Registry), Key);
+    } catch (const Exception& Failure) {
+      Fields.PasswordError = Failure.Message();
+    }
+  }
+  Fields.UseRouteTable = ReadSetting(Registry, RouteTableSetting) == "1";
+  return Fields;
+}
+
+void SaveAddressOnExit(IRegistryApi& Registry, const std::string& Text) {
+  if (!Text.empty()) WriteIP(Registry, Text);
+}
+
+void SaveUserNameOnExit(IRegistryApi& Registry, const std::string& Text) {
+  if (!Text.empty()) WriteUserName(Registry, Text);
+}
+
+void SavePasswordOnExit(IRegistryApi& Registry, bool Remember, const std::string& Password,
+                        const std::string& Key) {
+  WritePassword(Registry, Remember ? EncryptToHex(Password, Key) : std::string());
+}
+
+void SavePasswordOption(IRegistryApi& Registry, bool Checked, const std::string& Password,
+                        const std::string& Key) {
+  if (Checked) {
+    WriteFlag(Registry, "1");
+    WritePassword(Registry, EncryptToHex(Password, Key));
+  } else {
+    WriteFlag(Registry, "0");
+    WritePassword(Registry, "");
+  }
+}
+
+void SaveRouteOption(IRegistryApi& Registry, bool Checked) {
+  WriteSetting(Registry, RouteTableSetting, Checked ? "1" : "0");
+}

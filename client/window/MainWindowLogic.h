@@ -1,0 +1,50 @@
+// The decisions of the main window that need no screen: which controls each
+// state enables, what the settings give the fields at start, and what the
+// window stores when a field is left or an option is clicked.
+#pragma once
+
+#include <string>
+
+#include "settings/RegistryApi.h"
+
+enum class TWindowState { Idle, Connected };
+
+struct TControlStates {
+  bool InputsEnabled;      // address, account and password fields
+  bool ConnectEnabled;     // menu item and button
+  bool DisconnectEnabled;  // menu item and button
+  bool TimerRunning;       // traffic timer
+};
+
+TControlStates ControlStatesFor(TWindowState State);
+
+// Name of the setting behind the route option.
+inline const char RouteTableSetting[] = "UserRouteTable";
+
+// What the window shows when it opens.
+struct TStartFields {
+  std::string IP;
+  std::string UserName;
+  std::string Password;
+  bool RememberPassword = false;
+  bool UseRouteTable = false;
+  // The stored password could not be deciphered (edited by hand): its error
+  // text; the password field then starts empty.
+  std::string PasswordError;
+};
+
+TStartFields ReadStartFields(IRegistryApi& Registry, const std::string& Key);
+
+// The address and account fields store a non-empty text only, so leaving an
+// emptied field keeps what was stored.
+void SaveAddressOnExit(IRegistryApi& Registry, const std::string& Text);
+void SaveUserNameOnExit(IRegistryApi& Registry, const std::string& Text);
+// Leaving the password field stores its enciphered form while the password
+// is remembered, and the empty text otherwise.
+void SavePasswordOnExit(IRegistryApi& Registry, bool Remember, const std::string& Password,
+                        const std::string& Key);
+// The remember-password box, after taking its new state.
+void SavePasswordOption(IRegistryApi& Registry, bool Checked, const std::string& Password,
+                        const std::string& Key);
+// The route box, after taking its new state.
+void SaveRouteOption(IRegistryApi& Registry, bool Checked);
