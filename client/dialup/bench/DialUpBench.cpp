@@ -50,14 +50,19 @@ DWORD WINAPI Dial(LPVOID, LPCSTR, TRasDialParams*, DWORD, LPVOID lpvNotifier, TH
 
 DWORD WINAPI HangUp(THRasConn) { return ERROR_INVALID_HANDLE; }
 
+template <typename F>
+FARPROC Export(F f) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
+}
+
 class TBenchLoader : public IRasLoader {
  public:
   HMODULE LoadLibraryA(LPCSTR) override { return reinterpret_cast<HMODULE>(1); }
   FARPROC GetProcAddress(HMODULE, LPCSTR name) override {
     std::string n(name);
-    if (n == "RasGetEntryDialParamsA") return reinterpret_cast<FARPROC>(&GetEntryDialParams);
-    if (n == "RasDialA") return reinterpret_cast<FARPROC>(&Dial);
-    if (n == "RasHangUpA") return reinterpret_cast<FARPROC>(&HangUp);
+    if (n == "RasGetEntryDialParamsA") return Export(&GetEntryDialParams);
+    if (n == "RasDialA") return Export(&Dial);
+    if (n == "RasHangUpA") return Export(&HangUp);
     return nullptr;
   }
   BOOL FreeLibrary(HMODULE) override { return TRUE; }

@@ -106,19 +106,19 @@ class DialUpWine : public ::testing::Test {
 
 TEST_F(DialUpWine, AsyncDialRaisesEveryStateEndingConnected) {
   ASSERT_TRUE(Connect()) << "is the simulated rasapi32.dll beside the program and overridden?";
-  ASSERT_GE(Events.size(), 3u);
+  // The states the simulated service plays, in its order.
+  const int played[] = {RASCS_OpenPort,     RASCS_PortOpened,   RASCS_ConnectDevice, RASCS_DeviceConnected,
+                        RASCS_AllDevicesConnected, RASCS_Authenticate, RASCS_AuthNotify, RASCS_Authenticated,
+                        RASCS_AuthProject,  RASCS_Projected,    RASCS_Connected};
+  ASSERT_EQ(Events.size(), 1 + sizeof played / sizeof played[0]);
   EXPECT_EQ(Events.front().Name, "Dialing");
-  DWORD previous = 0;
   for (size_t i = 1; i < Events.size(); ++i) {
     const TEvent& e = Events[i];
     EXPECT_EQ(e.Name, "Async");
+    EXPECT_EQ(e.State, played[i - 1]);
     EXPECT_EQ(e.Error, 0);
     EXPECT_EQ(e.Text, StateText(TLanguage::ChineseGB, e.State));
-    if (i > 1) EXPECT_TRUE(static_cast<DWORD>(e.State) > previous || e.State == RASCS_Connected) << e.State;
-    previous = e.State;
   }
-  EXPECT_EQ(Events[1].State, RASCS_OpenPort);
-  EXPECT_EQ(Events.back().State, RASCS_Connected);
   EXPECT_EQ(Events.back().Text, "连接完成");
   EXPECT_TRUE(Dialer->IsConnected());
 }
@@ -175,7 +175,7 @@ TEST_F(DialUpWine, DialWhileConnectedHangsUpAndWaitsFirst) {
   EXPECT_EQ(statusAtSecondDial, static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_NE(Dialer->ConnHandle(), first);
   EXPECT_TRUE(PumpUntil([this] { return Ended(); }));
-  EXPECT_EQ(Events.back().State, RASCS_Connected);
+  EXPECT_EQ(Events.back().State, static_cast<int>(RASCS_Connected));
 }
 
 TEST_F(DialUpWine, LineCountersGrowWhileConnected) {
