@@ -19,7 +19,10 @@ TTrayIconData TrayIconData = {};
 namespace {
 const char MessageCaption[] = "错误提示";
 const char SkinFontFace[] = "宋体";
-constexpr int SkinFontHeight = 14;
+// Height 14 as the character height: SimSun has no internal leading, so on
+// the target this is also its cell height, and a face standing in for it
+// keeps glyphs of the same size.
+constexpr int SkinFontHeight = -14;
 const char LabelFontFace[] = "MS Sans Serif";
 constexpr int LabelFontHeight = -11;  // 8 points on a 96-dpi screen
 }  // namespace

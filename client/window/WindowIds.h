@@ -1,5 +1,5 @@
-// Ids of the main window's controls and menu commands, its class of
-// private message, and its caption: shared by the window and the programs
+// Ids of the main window's controls and menu commands, its private
+// message, and its caption: shared by the window and the programs
 // that drive it in tests.
 #pragma once
 
