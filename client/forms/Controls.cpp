@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "forms/Application.h"
 #include "forms/Look.h"
 
 namespace forms {
@@ -156,13 +157,13 @@ void TControl::SetHint(const std::string& Hint) {
 bool RouteToControl(UINT Message, WPARAM WParam, LPARAM LParam) {
   if (Message == WM_COMMAND && LParam) {
     if (TControl* Control = TControl::FromHandle(reinterpret_cast<HWND>(LParam))) {
-      Control->Notify(HIWORD(WParam));
+      Application.Guard([&] { Control->Notify(HIWORD(WParam)); });
       return true;
     }
   } else if (Message == WM_DRAWITEM) {
     const auto* Item = reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
     if (TControl* Control = TControl::FromHandle(Item->hwndItem)) {
-      Control->DrawItem(*Item);
+      Application.Guard([&] { Control->DrawItem(*Item); });
       return true;
     }
   }

@@ -51,8 +51,9 @@ protected:
 };
 
 // Routes the notifications a child control sends to its parent (WM_COMMAND
-// with a control handle, WM_DRAWITEM) to the control's wrapper. True when
-// the message was one of them and has been handled.
+// with a control handle, WM_DRAWITEM) to the control's wrapper; a failure
+// of the wrapper's handler goes to the application's report. True when the
+// message was one of them and has been handled.
 bool RouteToControl(UINT Message, WPARAM WParam, LPARAM LParam);
 
 class TLabel : public TControl {

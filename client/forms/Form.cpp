@@ -7,7 +7,7 @@
 namespace forms {
 
 namespace {
-const char FormClass[] = "TFormsForm";
+const char* const FormClass = FormClassName;
 
 HBRUSH FormBrush() {
   static HBRUSH Brush = CreateSolidBrush(look::FormColor);
@@ -90,9 +90,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM WParam, LPA
 LRESULT TForm::Receive(UINT Message, WPARAM WParam, LPARAM LParam) {
   LRESULT Result = 0;
   if (KeepFont(FHandle, Message, WParam, Result)) return Result;
-  bool Handled = false;
-  Application.Guard([&] { Handled = RouteToControl(Message, WParam, LParam); });
-  if (Handled) return Message == WM_DRAWITEM ? TRUE : 0;
+  if (RouteToControl(Message, WParam, LParam)) return Message == WM_DRAWITEM ? TRUE : 0;
 
   switch (Message) {
     case WM_COMMAND:
@@ -140,7 +138,7 @@ LRESULT TForm::Receive(UINT Message, WPARAM WParam, LPARAM LParam) {
     }
   }
 
-  Handled = false;
+  bool Handled = false;
   Application.Guard([&] { Handled = Dispatch(Message, WParam, LParam, Result); });
   if (Handled) return Result;
   return DefWindowProcA(FHandle, Message, WParam, LParam);

@@ -16,6 +16,9 @@ namespace forms {
 class TButton;
 class TMenuBar;
 
+// Window class of every form.
+inline const char FormClassName[] = "TFormsForm";
+
 struct TFormStyle {
   std::string Caption;
   int Left = CW_USEDEFAULT;

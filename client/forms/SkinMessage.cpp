@@ -9,7 +9,7 @@ namespace forms {
 
 namespace {
 
-const char BoxClass[] = "TFormsSkinMessage";
+const char* const BoxClass = SkinMessageClassName;
 constexpr int Margin = 14;
 constexpr int IconSize = 32;
 constexpr int ButtonWidth = 80;

@@ -32,7 +32,8 @@ public:
   static void SetPresenter(IMessagePresenter* Presenter);
 };
 
-// The box window's control ids, for whoever needs to find its parts.
+// The box's window class and the id of its text, for whoever needs to find them.
+inline const char SkinMessageClassName[] = "TFormsSkinMessage";
 enum : int { SkinMessageTextId = 100 };
 
 void RegisterSkinMessageClass(HINSTANCE Instance);

@@ -28,13 +28,15 @@
 #include <cstring>
 #include <string>
 
+#include "forms/Form.h"
+#include "forms/SkinMessage.h"
 #include "window/WindowIds.h"
 
 namespace {
 
-const char FormClass[] = "TFormsForm";
-const char MessageClass[] = "TFormsSkinMessage";
-constexpr int MessageTextId = 100;
+const char* const FormClass = forms::FormClassName;
+const char* const MessageClass = forms::SkinMessageClassName;
+constexpr int MessageTextId = forms::SkinMessageTextId;
 
 std::string ToUtf8(const std::string& Ansi) {
   int Wide = MultiByteToWideChar(CP_ACP, 0, Ansi.c_str(), -1, nullptr, 0);
