@@ -61,11 +61,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     bool painted = false;
+    double created = -1, shown = -1;
     for (int poll = 0; poll < 20000 && !painted; ++poll) {
       Search search = {process.dwProcessId, argv[2], nullptr};
       EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-      painted = search.found && IsWindowVisible(search.found) && !GetUpdateRect(search.found, nullptr, FALSE);
+      const bool visible = search.found && IsWindowVisible(search.found);
+      painted = visible && !GetUpdateRect(search.found, nullptr, FALSE);
       QueryPerformanceCounter(&now);
+      if (search.found && created < 0) created = Milliseconds(start, now);
+      if (visible && shown < 0) shown = Milliseconds(start, now);
       if (!painted) Sleep(1);
     }
     TerminateProcess(process.hProcess, 0);
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     times.push_back(Milliseconds(start, now));
+    std::printf("  run %d: window created %.1f ms, visible %.1f ms, painted %.1f ms\n", run, created, shown,
+                times.back());
   }
   timeEndPeriod(1);
   std::vector<double> sorted = times;

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds every benchmark and prints its figures beside its target, in one
+# run: natively with Google Benchmark, then the Windows programs under Wine
+# (the 64-bit build of the same sources where this host cannot run 32-bit
+# code). Figures only: nothing here passes or fails on a target.
+#
+#   scripts/bench.sh
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+echo "== native (Google Benchmark, release build)"
+cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench-native -j8 --target native_bench >/dev/null
+build/bench-native/native_bench --benchmark_counters_tabular=true
+echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
+
+if scripts/can-run-win32; then
+  wb=bench-windows toolchain=cmake/mingw-i686.cmake
+else
+  echo "== this host cannot execute 32-bit code: the Wine figures come from the 64-bit build of the same sources"
+  wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake
+fi
+cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build "build/$wb" -j8 --target kv_service_bench first_paint paint_floor Dialnest dn_dialup_bench >/dev/null
+# The deliverable's size is that of the 32-bit program.
+cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
+
+winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
+export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb
+export DIALNEST=$(winpath "build/$wb/Dialnest.exe") FLOOR=$(winpath "build/$wb/paint_floor.exe")
+echo "== under Wine ($wb), one warm wineserver for every program"
+# shellcheck disable=SC2016
+scripts/with-display bash -c '
+  run() { scripts/winerun --prefix "$BENCH_PREFIX" --timeout 600 "$@"; }
+  scripts/winerun --prefix "$BENCH_PREFIX" --init
+  echo "-- RAS notification to OnAsyncEvent (target: posted-message median at most 1 ms, beside the 1 ms timer)"
+  run "$BENCH_DIR/tree/client/dialup/bench/dn_dialup_bench.exe" 2000
+  echo "-- start to first paint of Dialnest.exe (target: at most 150 ms)"
+  run "$BENCH_DIR/first_paint.exe" "$DIALNEST" TFormsForm 10 | tail -1
+  echo "-- the same for an empty window program: the floor Wine itself sets on this machine"
+  run "$BENCH_DIR/first_paint.exe" "$FLOOR" PaintFloor 10 | tail -1
+  echo "-- service layer against the real service control manager"
+  run "$BENCH_DIR/kv_service_bench.exe" 50
+  rc=$?
+  scripts/winerun --prefix "$BENCH_PREFIX" --kill
+  exit $rc
+'
+size32=$(stat -c %s build/bench-windows/Dialnest.exe)
+size64=$(stat -c %s "build/$wb/Dialnest.exe")
+printf -- "-- size of Dialnest.exe: %d bytes (32-bit deliverable; %d bytes as 64-bit code)  (target: at most 1048576)  %s\n" \
+  "$size32" "$size64" "$([ "$size32" -le 1048576 ] && echo MET || echo MISSED)"
