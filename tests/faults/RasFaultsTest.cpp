@@ -244,7 +244,7 @@ TEST(DialUpWithoutRas, EveryOperationRaisesTheBinderMessageAndNoEvent) {
   EXPECT_EQ(events, 0);
   EXPECT_FALSE(ui->LineTimer);
 
-  loader.AddLibrary("rasapi32.dll", {{"RasHangUpA", reinterpret_cast<FARPROC>(&HangUpNothing)}});
+  loader.AddLibrary("rasapi32.dll", {{"RasHangUpA", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&HangUpNothing))}});
   EXPECT_EQ(MessageOf([&] { dialer.HangUp(); }), "(no exception)");
   EXPECT_EQ(events, 0);
 }

@@ -123,7 +123,9 @@ TEST(ServiceFaultMatrix, EachCallFailingWithEachCodeHandsBackThatCodeAndNothingE
       Services s;
       // The open of every other operation works; its own is the one to fail.
       const bool opens = std::string(op.function) != "OpenServiceA";
-      if (opens) ASSERT_EQ(s.manager.OpenServiceByName(op.service, kAccessDelete), 0);
+      if (opens) {
+        ASSERT_EQ(s.manager.OpenServiceByName(op.service, kAccessDelete), 0);
+      }
       for (int i = 0; i < op.calls; ++i) s.scm.FailNext(op.function, static_cast<DWORD>(row.code));
 
       EXPECT_EQ(op.run(s.manager), row.code);
@@ -134,7 +136,9 @@ TEST(ServiceFaultMatrix, EachCallFailingWithEachCodeHandsBackThatCodeAndNothingE
       // Nothing is left half done: the same operation succeeds next time.
       if (opens) s.manager.CloseService();
       EXPECT_EQ(s.scm.OpenHandleCount(), 1u);
-      if (opens) ASSERT_EQ(s.manager.OpenServiceByName(op.service, kAccessDelete), 0);
+      if (opens) {
+        ASSERT_EQ(s.manager.OpenServiceByName(op.service, kAccessDelete), 0);
+      }
       EXPECT_EQ(op.run(s.manager), 0);
       s.manager.CloseService();
       EXPECT_EQ(s.scm.OpenHandleCount(), 1u);
