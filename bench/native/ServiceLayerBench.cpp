@@ -44,6 +44,16 @@ std::vector<std::string> Names(int count) {
   return names;
 }
 
+// Both passes keep the same five texts, so that neither loses copies the
+// other makes.
+void Keep(std::string& a, std::string& b, std::string& c, std::string& d, std::string& e) {
+  benchmark::DoNotOptimize(a);
+  benchmark::DoNotOptimize(b);
+  benchmark::DoNotOptimize(c);
+  benchmark::DoNotOptimize(d);
+  benchmark::DoNotOptimize(e);
+}
+
 void BM_ServicePass_CServiceManager(benchmark::State& state) {
   System system;
   CServiceManager manager(system.scm, system.boxes);
@@ -55,6 +65,7 @@ void BM_ServicePass_CServiceManager(benchmark::State& state) {
       std::string path, dependency, display, group, account;
       manager.QueryStatus(&current, &accepted);
       manager.QueryConfig(&startType, &path, &dependency, &display, &group, &account);
+      Keep(path, dependency, display, group, account);
       manager.CloseService();
     }
   }
@@ -78,7 +89,7 @@ void BM_ServicePass_RawCalls_Reference(benchmark::State& state) {
       std::string path = text(config->lpBinaryPathName), dependency = text(config->lpDependencies),
                   display = text(config->lpDisplayName), group = text(config->lpLoadOrderGroup),
                   account = text(config->lpServiceStartName);
-      benchmark::DoNotOptimize(path);
+      Keep(path, dependency, display, group, account);
       scm.CloseServiceHandle(service);
     }
   }
