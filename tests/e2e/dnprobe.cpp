@@ -71,20 +71,22 @@ int IdOf(const char* Name) {
 
 HWND MainWindow() { return FindWindowA(FormClass, MainWindowCaption); }
 
+struct ControlSearch {
+  int Id;
+  HWND Found;
+};
+
+// A named CALLBACK: a lambda does not convert to the 32-bit stdcall form.
+BOOL CALLBACK MatchControl(HWND Child, LPARAM Param) {
+  auto* S = reinterpret_cast<ControlSearch*>(Param);
+  if (GetDlgCtrlID(Child) != S->Id) return TRUE;
+  S->Found = Child;
+  return FALSE;
+}
+
 HWND Control(HWND Main, int Id) {
-  struct Search {
-    int Id;
-    HWND Found;
-  } S = {Id, nullptr};
-  EnumChildWindows(
-      Main,
-      [](HWND Child, LPARAM Param) -> BOOL {
-        auto* S = reinterpret_cast<Search*>(Param);
-        if (GetDlgCtrlID(Child) != S->Id) return TRUE;
-        S->Found = Child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&S));
+  ControlSearch S = {Id, nullptr};
+  EnumChildWindows(Main, MatchControl, reinterpret_cast<LPARAM>(&S));
   return S.Found;
 }
 
