@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
   bare.TitleIndex = 2;
   Write(dir, "object-without-counters", BuildPerfBlock({bare, RasPorts({{0x7FFFFFFF, 0x80000000}})}).Bytes);
 
+  // More than the statistics' first buffer holds: the read grows it.
+  std::vector<std::pair<DWORD, DWORD>> ports;
+  for (DWORD port = 0; port < 300; ++port) ports.push_back({port * 10, port * 20});
+  Write(dir, "many-ports", BuildPerfBlock({RasPorts(ports)}).Bytes);
+
   TFixtureBlock damaged = BuildPerfBlock({RasPorts({{1, 2}})});
   damaged.PutDword(damaged.FirstCounterDefinition + 36, 0xFFFFFFF0);
   Write(dir, "counter-offset-outside", damaged.Bytes);
