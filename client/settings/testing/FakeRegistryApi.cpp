@@ -213,7 +213,7 @@ LONG FakeRegistryApi::QueryPerformance(LPCSTR lpValueName, LPDWORD lpType, LPBYT
     if (Source.ReportNeededSize) *lpcbData = Size;
     return ERROR_MORE_DATA;
   }
-  std::memcpy(lpData, Block.data(), Size);
+  if (Size) std::memcpy(lpData, Block.data(), Size);
   *lpcbData = Size;
   if (Source.Blocks.size() > 1) Source.Blocks.erase(Source.Blocks.begin());
   return ERROR_SUCCESS;
