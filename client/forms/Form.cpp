@@ -68,7 +68,8 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  bool CanClose = true;
+  // A query that fails keeps the form open; its failure has been reported.
+  bool CanClose = false;
   Application.Guard([&] { CanClose = FormCloseQuery(); });
   if (!CanClose) return;
   Application.Guard([&] { FormClose(); });

@@ -3,14 +3,12 @@
 #include <windows.h>
 
 #include "forms/Application.h"
-#include "settings/RegistryApi.h"
 #include "window/DialnestMain.h"
-#include "window/ShellApi.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   forms::Application.Initialize();
   forms::Application.SetTitle("Dialnest");
-  TFrm_Main Frm_Main(SystemRegistry(), SystemShell());
+  TFrm_Main Frm_Main(SystemPlatform());
   Frm_Main.Show();
   forms::Application.Run();
   return 0;

@@ -2,7 +2,13 @@
 
 #include "forms/Application.h"
 #include "forms/Look.h"
+#include "dialup/VpnEntry.h"
 #include "net/DialnestSession.h"
+#include "settings/DES.h"
+#include "settings/DialnestRegEdit.h"
+#include "window/AddressCheck.h"
+#include "window/RouteSession.h"
+#include "window/RouteTable.h"
 #include "window/WindowIds.h"
 
 // Settings of the build: the name of the hot key's global atom and the two
@@ -25,14 +31,51 @@ const char SkinFontFace[] = "宋体";
 constexpr int SkinFontHeight = -14;
 const char LabelFontFace[] = "MS Sans Serif";
 constexpr int LabelFontHeight = -11;  // 8 points on a 96-dpi screen
+
+// The statistics read their counters by the Windows family.
+DWORD PlatformIdOf(IVersionApi& Version) {
+  TOSVersionInfoExA Info;
+  if (!FetchVersionInfo(Version, Info)) return VER_PLATFORM_WIN32_NT;
+  return Info.dwPlatformId;
+}
+
+std::string ProgramFileName() {
+  char Name[MAX_PATH + 1] = "";
+  DWORD Length = GetModuleFileNameA(nullptr, Name, MAX_PATH);
+  return std::string(Name, Length);
+}
 }  // namespace
 
-TFrm_Main::TFrm_Main(IRegistryApi& Registry, IShellApi& Shell) : FRegistry(Registry), FShell(Shell) {
+TMainWindowPlatform SystemPlatform() {
+  return {SystemRegistry(), SystemShell(), SystemWinSock(), SystemIpHelper(), DefaultRasLibrary(),
+          SystemVersionApi(), ProgramFileName()};
+}
+
+TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
+    : DialUpMain(Platform.Ras, CreateWin32DialUpUi(), Platform.Registry, PlatformIdOf(Platform.Version)),
+      FRegistry(Platform.Registry),
+      FShell(Platform.Shell),
+      FSockets(Platform.Sockets),
+      FIpHelper(Platform.IpHelper),
+      FRas(Platform.Ras),
+      FVersion(Platform.Version),
+      FProgramFile(Platform.ProgramFile) {
+  DialUpMain.SetDialMode(dmAsync);
+  DialUpMain.SetLanguage(TLanguage::ChineseGB);
+  DialUpMain.OnAsyncEvent = [this](TDialUp* Sender, int State, int Error, const std::string& MessageText) {
+    DialUpMainAsyncEvent(Sender, State, Error, MessageText);
+  };
+  DialUpMain.OnDisConnect = [this](TDialUp* Sender) { DialUpMainDisConnect(Sender); };
   CreateControls();
+  // What escapes the component's timers goes to the window's box.
+  SetDialUpErrorReport([](const std::string& Message) { Application.ShowException(Message); });
   Application.Guard([this] { FormCreate(); });
 }
 
 TFrm_Main::~TFrm_Main() {
+  SetDialUpErrorReport(nullptr);
+  DialUpMain.OnAsyncEvent = nullptr;
+  DialUpMain.OnDisConnect = nullptr;
   Application.SetErrorMessage(nullptr);
   Application.OnMinimize = nullptr;
   DestroyHandle();
@@ -157,22 +200,112 @@ void TFrm_Main::bSCheckRadioBox_UserRouteTableClick() {
   SaveRouteOption(FRegistry, bSCheckRadioBox_UserRouteTable.Checked());
 }
 
+void TFrm_Main::SetStatusText(const std::string& Text) { bsSkinStatusPanel_Statr.SetText(Text); }
+
 void TFrm_Main::Men_File_connClick() {
-  // The connect flow (address check, name resolution, phone-book entry and
-  // dial) is added with the dial-up work.
+  ServerAddress = bsSkinEdit_IP.Text();
+  AccountName = bsSkinEdit_UserName.Text();
+  AccountPassword = bsSkinPasswordEdit_Password.Text();
+  if (bSCheckRadioBox_Password.Checked()) WritePassword(FRegistry, EncryptToHex(AccountPassword, CipherKey));
+
+  if (!IsIPAddress(bsSkinEdit_IP.Text())) {
+    try {
+      SetStatusText(ResolvingText(ServerAddress));
+      Application.ProcessMessages();
+      ServerAddress = ResolveHost(FSockets, ServerAddress);
+      if (ServerAddress.empty()) {
+        SetStatusText(NoSuchNameText);
+        return;
+      }
+      SetStatusText(ResolvedText);
+    } catch (...) {
+      SetStatusText(ResolveFailedText);
+      return;
+    }
+  }
+
+  // The window stays idle while the dial runs: connecting again hangs the
+  // first dial up and starts anew.
+  try {
+    auto Show = [this](const std::string& Text, const std::string&) { bsSkinMessage_Main.MessageDlg(Text); };
+    if (!CreateVpnEntry(FRas, EntryName, ServerAddress, GetOSName(FVersion, FRegistry), Show)) return;
+    DialUpMain.SetEntry(EntryName);
+    DialUpMain.SetEntryUserName(AccountName);
+    DialUpMain.SetEntryPassword(AccountPassword);
+    DialUpMain.Dial();
+  } catch (...) {
+    SetIdleState();
+  }
 }
 
-void TFrm_Main::Men_File_DisconnClick() {
-  // The disconnect flow (hang-up, entry removal) is added with the dial-up work.
+void TFrm_Main::DialUpMainAsyncEvent(TDialUp*, int, int Error, const std::string& MessageText) {
+  SetStatusText(MessageText);
+  Application.ProcessMessages();
+  if (MessageText == ConnectedStateText) ConnectedSteps();
+  if (Error != 0) {
+    bsSkinMessage_Main.MessageDlg(DialErrorMessage(Error));
+    SetIdleState();
+  }
+}
+
+void TFrm_Main::ConnectedSteps() {
+  if (bSCheckRadioBox_UserRouteTable.Checked()) {
+    // A refused routing change is reported, and the session goes on: the
+    // line is up, and only the connected state offers to hang it up.
+    try {
+      auto InetAddr = [this](const char* Text) { return static_cast<DWORD>(FSockets.inet_addr(Text)); };
+      RouteThroughTunnel(FIpHelper, InetAddr, ActiveNetInfo, RouteTablePath(FProgramFile));
+    } catch (const std::exception& Failure) {
+      Application.ShowException(Failure.what());
+    } catch (...) {
+      Application.ShowException("Unknown failure");
+    }
+  }
+  DialUpMain.ToggleStatistics(true, true);
+  SendMessageA(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SetConnectedState();
 }
 
 void TFrm_Main::TimerMainTimer() {
-  // The traffic display of a connected session is added with the dial-up work.
+  bool Read = DialUpMain.GetStatistics();
+  if (!Read) MessageBeep(MB_OK);  // the default sound
+  TTrafficTexts Texts = TrafficTexts(Read, DialUpMain.BytesRecv(), DialUpMain.BytesXmit());
+  bsSkinStatusPanel_In.SetText(Texts.In);
+  bsSkinStatusPanel_out.SetText(Texts.Out);
+}
+
+void TFrm_Main::Men_File_DisconnClick() {
+  Application.ProcessMessages();
+  DialUpMain.HangUp();
+  SetStatusText(HungUpText);
+  Application.ProcessMessages();
+  DialUpMain.SetEntry(EntryName);
+  Application.ProcessMessages();
+  DialUpMain.DeleteEntry();
+  SetStatusText(EntryDeletedText);
+  Application.ProcessMessages();
+  SetIdleState();
+  SetStatusText(DisconnectedText);
 }
 
 bool TFrm_Main::FormCloseQuery() {
-  // Ending the connection before the window closes is added with the dial-up work.
+  Application.ProcessMessages();
+  DialUpMain.HangUp();
+  Application.ProcessMessages();
+  DialUpMain.SetEntry(EntryName);
+  Application.ProcessMessages();
+  DialUpMain.DeleteEntry();
+  Application.ProcessMessages();
+  SetIdleState();
   return true;
+}
+
+void TFrm_Main::DialUpMainDisConnect(TDialUp*) {
+  TimerMain.SetEnabled(false);
+  RestoreWindow();
+  SetStatusText(LineDroppedText);
+  SetIdleState();
+  bsSkinMessage_Main.MessageDlg(LineDroppedMessage);
 }
 
 void TFrm_Main::Men_File_ExitClick() { Close(); }

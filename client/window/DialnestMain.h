@@ -1,15 +1,24 @@
 // The main window of the client: the address, account and password fields,
 // the two options, the connect and disconnect commands, the menus and the
-// status bar; hiding to the notification area and the Ctrl+Q hot key.
+// status bar; hiding to the notification area and the Ctrl+Q hot key; the
+// dial of a connect, the connected session with its routes and traffic, and
+// the hang-up of a disconnect or close.
 #pragma once
+
+#include "window/WinSockApi.h"
 
 #include <windows.h>
 
+#include <string>
+
+#include "dialup/DialUp.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/Menus.h"
 #include "forms/SkinMessage.h"
 #include "forms/Timer.h"
+#include "net/GetOSVersion.h"
+#include "net/IpFunctionsEx.h"
 #include "settings/RegistryApi.h"
 #include "window/MainWindowLogic.h"
 #include "window/ShellApi.h"
@@ -20,12 +29,30 @@ extern ATOM HotKeyAtom;
 // The record of the notification icon, filled when the window hides.
 extern TTrayIconData TrayIconData;
 
+// What the window reaches the system through. Everything must outlive the
+// window.
+struct TMainWindowPlatform {
+  IRegistryApi& Registry;  // the settings, and the statistics' performance data
+  IShellApi& Shell;
+  IWinSockApi& Sockets;
+  IIpHelperApi& IpHelper;
+  TRasLibrary& Ras;
+  IVersionApi& Version;
+  // The program's executable file: RouteTable.tab lies beside it.
+  std::string ProgramFile;
+};
+
+// The running system's, for the program.
+TMainWindowPlatform SystemPlatform();
+
 class TFrm_Main : public forms::TForm {
 public:
-  // Creates the window and its controls and runs FormCreate. Registry and
-  // Shell must outlive the window.
-  TFrm_Main(IRegistryApi& Registry, IShellApi& Shell);
+  // Creates the window and its controls and runs FormCreate.
+  explicit TFrm_Main(const TMainWindowPlatform& Platform);
   ~TFrm_Main() override;
+
+  // Declared first: the handlers below may use it from the start.
+  TDialUp DialUpMain;
 
   forms::TStatusBar bsSkinStatusBar;
   forms::TStatusPanel bsSkinStatusPanel_Statr;
@@ -70,6 +97,8 @@ public:
   void Men_Help_BugClick();
   void TimerMainTimer();
   void AppMinimize();
+  void DialUpMainAsyncEvent(TDialUp* Sender, int State, int Error, const std::string& MessageText);
+  void DialUpMainDisConnect(TDialUp* Sender);
 
   void SetIdleState();
   void SetConnectedState();
@@ -82,6 +111,9 @@ protected:
   bool Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
+  // Run when the dial reports the connected state.
+  void ConnectedSteps();
+  void SetStatusText(const std::string& Text);
   void WMTrayNotify(LPARAM LParam);
   LRESULT WMHotKey();
   void CreateControls();
@@ -89,6 +121,11 @@ private:
 
   IRegistryApi& FRegistry;
   IShellApi& FShell;
+  IWinSockApi& FSockets;
+  IIpHelperApi& FIpHelper;
+  TRasLibrary& FRas;
+  IVersionApi& FVersion;
+  std::string FProgramFile;
   HFONT FSkinFont = nullptr;
   HFONT FLabelFont = nullptr;
 };

@@ -51,3 +51,20 @@ void SavePasswordOption(IRegistryApi& Registry, bool Checked, const std::string&
 void SaveRouteOption(IRegistryApi& Registry, bool Checked) {
   WriteSetting(Registry, RouteTableSetting, Checked ? "1" : "0");
 }
+
+std::string ResolvingText(const std::string& Address) { return "正在进行 [" + Address + "] 域名转换"; }
+
+std::string DialErrorMessage(int Error) {
+  switch (Error) {
+    case 619: return "指定的端口没有连接";
+    case 678: return "指定的服务器不存在或没有打开VPN服务";
+    case 691: return "用户名或密码错误";
+    case 769: return "服务器地址非法或域名不存在";
+  }
+  return "发生错误，错误号:" + std::to_string(Error);
+}
+
+TTrafficTexts TrafficTexts(bool Read, DWORD BytesRecv, DWORD BytesXmit) {
+  if (!Read) return {"[IN]:ERROR", "[OUT]ERROR"};
+  return {"[IN]:" + std::to_string(BytesRecv / 1024) + " K", "[OUT]" + std::to_string(BytesXmit / 1024) + " K"};
+}

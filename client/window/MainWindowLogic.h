@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/WinTypes.h"
 #include "settings/RegistryApi.h"
 
 enum class TWindowState { Idle, Connected };
@@ -48,3 +49,30 @@ void SavePasswordOption(IRegistryApi& Registry, bool Checked, const std::string&
                         const std::string& Key);
 // The route box, after taking its new state.
 void SaveRouteOption(IRegistryApi& Registry, bool Checked);
+
+// Texts of the status bar during a connect and a disconnect.
+inline const char ResolvedText[] = "域名解析完成";
+inline const char NoSuchNameText[] = "无此域名-您是否输错了";
+inline const char ResolveFailedText[] = "解析域名发生错误";
+inline const char HungUpText[] = "断开网络";
+inline const char EntryDeletedText[] = "删除连接";
+inline const char DisconnectedText[] = "断开完成";
+inline const char LineDroppedText[] = "已经断线";
+// The dial-up component's text of the connected state.
+inline const char ConnectedStateText[] = "连接完成";
+// The box shown when the line drops.
+inline const char LineDroppedMessage[] = "连接已经断线";
+
+// "正在进行 [" + the address + "] 域名转换".
+std::string ResolvingText(const std::string& Address);
+
+// The message box text for a RAS error of a dial (Error not 0).
+std::string DialErrorMessage(int Error);
+
+// The two traffic panels: kilobytes received and sent, rounded down, or the
+// ERROR texts when the statistics could not be read.
+struct TTrafficTexts {
+  std::string In;
+  std::string Out;
+};
+TTrafficTexts TrafficTexts(bool Read, DWORD BytesRecv, DWORD BytesXmit);

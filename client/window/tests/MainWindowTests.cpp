@@ -1,7 +1,6 @@
-// The main window in this process, on the real window system, with an
-// in-memory registry, a shell that records instead of opening pages or
-// icons, and message boxes taken by a recorder. Controls are driven with the
-// messages a user's actions produce.
+// The main window in this process, on the real window system, with the
+// stand-ins of WindowTestPlatform.h. Controls are driven with the messages a
+// user's actions produce.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,49 +11,14 @@
 #include "forms/SkinMessage.h"
 #include "settings/DialnestRegEdit.h"
 #include "settings/Exception.h"
-#include "settings/testing/FakeRegistryApi.h"
 #include "window/DialnestMain.h"
 #include "window/WindowIds.h"
+#include "window/tests/WindowTestPlatform.h"
 
 namespace {
 
 const char SecretHex[] = "71FE9F6BCA81F9D6";   // "secret" under the default key
 const char ChineseHex[] = "784C636633A273BE";  // "vpn密码"
-
-struct TShellCall {
-  std::string Operation, File;
-  bool NoParameters, NoDirectory;
-  INT Show;
-  HWND Window;
-};
-
-class RecordingShell : public IShellApi {
-public:
-  std::vector<TShellCall> Opened;
-  std::vector<std::pair<DWORD, TTrayIconData>> Icons;
-
-  HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
-                          LPCSTR lpDirectory, INT nShowCmd) override {
-    Opened.push_back({lpOperation, lpFile, lpParameters == nullptr, lpDirectory == nullptr, nShowCmd, hwnd});
-    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33));
-  }
-  BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData) override {
-    Icons.emplace_back(dwMessage, *reinterpret_cast<TTrayIconData*>(lpData));
-    return TRUE;
-  }
-};
-
-class RecordingPresenter : public forms::IMessagePresenter {
-public:
-  struct TShown {
-    HWND Owner;
-    std::string Text, Caption;
-  };
-  std::vector<TShown> Shown;
-  void Present(HWND Owner, const std::string& Text, const std::string& Caption) override {
-    Shown.push_back({Owner, Text, Caption});
-  }
-};
 
 std::string TextOf(HWND Window) {
   char Buffer[512] = "";
@@ -78,8 +42,9 @@ RECT RectInParent(HWND Window) {
 class MainWindowTest : public ::testing::Test {
 protected:
   const std::string Path = SettingsKeyPath + 1;
-  FakeRegistryApi Registry;
-  RecordingShell Shell;
+  TTestPlatform System;
+  FakeRegistryApi& Registry = System.Registry;
+  RecordingShell& Shell = System.Shell;
   RecordingPresenter Messages;
   std::unique_ptr<TFrm_Main> Frm;
 
@@ -100,7 +65,7 @@ protected:
     return Registry.GetString(HKEY_LOCAL_MACHINE, Path, Name).value_or("<missing>");
   }
   void Open() {
-    Frm = std::make_unique<TFrm_Main>(Registry, Shell);
+    Frm = std::make_unique<TFrm_Main>(System.Platform());
     ASSERT_NE(Frm->Handle(), nullptr);
     Frm->Show();
     forms::Application.ProcessMessages();
@@ -403,7 +368,9 @@ TEST_F(MainWindowTest, HotKeyIsHeldUntilTheWindowCloses) {
   EXPECT_NE(GlobalFindAtomA(DIALNEST_HOTKEY_ATOM), 0);
   // A second instance starts without the hot key and says nothing.
   RecordingShell OtherShell;
-  TFrm_Main Second(Registry, OtherShell);
+  TMainWindowPlatform Other = System.Platform();
+  TFrm_Main Second({Other.Registry, OtherShell, Other.Sockets, Other.IpHelper, Other.Ras, Other.Version,
+                    Other.ProgramFile});
   EXPECT_NE(Second.Handle(), nullptr);
   EXPECT_TRUE(Messages.Shown.empty());
   Second.Men_File_ExitClick();

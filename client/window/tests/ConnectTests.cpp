@@ -1,0 +1,399 @@
+// Connecting, the connected session and disconnecting, with the main window
+// in this process: the RAS notifications of a dial are played by the test
+// through the notifier the window's dial handed to RAS, and arrive through
+// the real message queue as they do in the program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialup/StatusText.h"
+#include "forms/Application.h"
+#include "net/DialnestSession.h"
+#include "net/IPFunctions.h"
+#include "settings/DialnestRegEdit.h"
+#include "window/DialnestMain.h"
+#include "window/WindowIds.h"
+#include "window/tests/WindowTestPlatform.h"
+
+namespace {
+
+const char SecretHex[] = "71FE9F6BCA81F9D6";  // "secret" under the default key
+
+std::string TextOf(HWND Window) {
+  char Buffer[512] = "";
+  GetWindowTextA(Window, Buffer, sizeof Buffer);
+  return Buffer;
+}
+
+std::string FieldText(const char* Field, size_t Size) { return std::string(Field, strnlen(Field, Size)); }
+
+// The directory the tests run in, as a Windows path.
+std::string WorkingDirectory() {
+  char Path[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, Path);
+  return Path;
+}
+
+// The states of a dial before the connected one.
+const DWORD DialStates[] = {RASCS_OpenPort,      RASCS_PortOpened,   RASCS_ConnectDevice, RASCS_DeviceConnected,
+                            RASCS_Authenticate, RASCS_Authenticated, RASCS_Projected};
+
+class ConnectTest : public ::testing::Test {
+protected:
+  TTestPlatform System;
+  RecordingPresenter Messages;
+  std::unique_ptr<TFrm_Main> Frm;
+  TRasDialFunc Notifier = nullptr;
+
+  static void SetUpTestSuite() {
+    forms::Application.Initialize();
+    forms::Application.SetTitle("Dialnest");
+  }
+  void SetUp() override {
+    forms::TSkinMessage::SetPresenter(&Messages);
+    System.Ras.OnDial = [this](TRasDialFunc N) { Notifier = N; };
+    System.Ras.ErrorTexts = {{691, "系统: 拒绝访问 691"}, {678, "系统: 无应答 678"}, {734, "系统: 链路终止 734"}};
+    ActiveNetInfo = TNetInfo();
+  }
+  void TearDown() override {
+    Frm.reset();
+    forms::TSkinMessage::SetPresenter(nullptr);
+  }
+
+  void Open(const TMainWindowPlatform& Platform) {
+    Frm = std::make_unique<TFrm_Main>(Platform);
+    ASSERT_NE(Frm->Handle(), nullptr);
+    Frm->Show();
+    forms::Application.ProcessMessages();
+  }
+  void Open() { Open(System.Platform()); }
+  void Fill(const std::string& Address, const std::string& User = "alice", const std::string& Password = "secret") {
+    Frm->bsSkinEdit_IP.SetText(Address);
+    Frm->bsSkinEdit_UserName.SetText(User);
+    Frm->bsSkinPasswordEdit_Password.SetText(Password);
+  }
+  void Connect() { SendMessageA(Frm->bsSkinXFormButton_Conn.Handle(), BM_CLICK, 0, 0); }
+  std::string Status() const { return TextOf(Frm->bsSkinStatusPanel_Statr.Handle()); }
+  bool Idle() const {
+    return Frm->bsSkinXFormButton_Conn.Enabled() && !Frm->bsSkinXFormButton_DisConn.Enabled() &&
+           !Frm->TimerMain.Enabled() && Frm->bsSkinEdit_IP.Enabled();
+  }
+  bool Connected() const {
+    return !Frm->bsSkinXFormButton_Conn.Enabled() && Frm->bsSkinXFormButton_DisConn.Enabled() &&
+           Frm->TimerMain.Enabled() && !Frm->bsSkinEdit_IP.Enabled();
+  }
+  // RAS reports one state of the dial; the window has handled it on return.
+  void Notify(DWORD State, DWORD Error = 0) {
+    ASSERT_NE(Notifier, nullptr) << "no dial is running";
+    Notifier(WM_RASDIALEVENT, State, Error);
+    forms::Application.ProcessMessages();
+  }
+  // The whole dial, each state's text checked in the status bar.
+  void DialToTheEnd() {
+    for (DWORD State : DialStates) {
+      Notify(State);
+      EXPECT_EQ(Status(), StateText(TLanguage::ChineseGB, State));
+    }
+    Notify(RASCS_Connected);
+  }
+  template <class F>
+  bool PumpUntil(F Done, DWORD Milliseconds = 5000) {
+    DWORD Start = GetTickCount();
+    while (!Done()) {
+      if (GetTickCount() - Start > Milliseconds) return false;
+      forms::Application.ProcessMessages();
+      Sleep(10);
+    }
+    return true;
+  }
+  size_t CallIndex(const std::string& Name, size_t From = 0) const {
+    const std::vector<std::string>& Calls = System.Ras.Calls;
+    for (size_t I = From; I < Calls.size(); ++I)
+      if (Calls[I] == Name) return I;
+    return Calls.size();
+  }
+};
+
+TEST_F(ConnectTest, AnAddressIsDialledAndTheConnectedStateHidesTheWindow) {
+  System.Registry.SetString(HKEY_LOCAL_MACHINE, SettingsKeyPath + 1, "Flag", "1");
+  Open();
+  Frm->bSCheckRadioBox_Password.SetChecked(true);
+  Fill("10.0.0.1 ", "alice", "secret");
+  Connect();
+  // No name lookup: the text, blank included, is the entry's phone number.
+  EXPECT_TRUE(System.Sockets.LookedUp.empty());
+  EXPECT_EQ(ServerAddress, "10.0.0.1 ");
+  ASSERT_EQ(System.Ras.EntryRecords.count("Dialnest"), 1u);
+  const TRasEntry& Entry = System.Ras.EntryRecords["Dialnest"];
+  EXPECT_EQ(FieldText(Entry.szLocalPhoneNumber, sizeof Entry.szLocalPhoneNumber), "10.0.0.1 ");
+  EXPECT_EQ(FieldText(Entry.szDeviceName, sizeof Entry.szDeviceName), "RAS VPN Line 0");
+  ASSERT_EQ(System.Ras.Dials.size(), 1u);
+  EXPECT_STREQ(System.Ras.Dials[0].szUserName, "alice");
+  EXPECT_STREQ(System.Ras.Dials[0].szPassword, "secret");
+  // The remembered password was stored at once.
+  EXPECT_EQ(System.Registry.GetString(HKEY_LOCAL_MACHINE, SettingsKeyPath + 1, "Password").value_or(""), SecretHex);
+  // The window stays idle while the dial runs.
+  EXPECT_TRUE(Idle());
+
+  DialToTheEnd();
+  EXPECT_EQ(Status(), "连接完成");
+  EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
+  ASSERT_EQ(System.Shell.Icons.size(), 1u);
+  EXPECT_EQ(System.Shell.Icons[0].first, static_cast<DWORD>(NIM_ADD));
+  EXPECT_TRUE(Connected());
+  // The route option is off: no adapter scan, no route change.
+  EXPECT_EQ(System.IpHelper.AdaptersCalls, 0);
+  EXPECT_TRUE(Messages.Shown.empty());
+
+  // A tick of the traffic timer; this RAS keeps no line counters.
+  Frm->TimerMainTimer();
+  EXPECT_EQ(TextOf(Frm->bsSkinStatusPanel_In.Handle()), "[IN]:ERROR");
+  EXPECT_EQ(TextOf(Frm->bsSkinStatusPanel_out.Handle()), "[OUT]ERROR");
+}
+
+TEST_F(ConnectTest, NamesAreResolvedBeforeTheDial) {
+  System.Sockets.Hosts["vpn.example.net"] = {"10.1.2.3", "10.9.9.9"};
+  Open();
+  std::string StatusAtLookup;
+  System.Sockets.OnLookup = [&] { StatusAtLookup = Status(); };
+  Fill("vpn.example.net");
+  Connect();
+  EXPECT_EQ(StatusAtLookup, "正在进行 [vpn.example.net] 域名转换");
+  EXPECT_EQ(Status(), "域名解析完成");
+  EXPECT_EQ(System.Sockets.StartupVersion, 0x0101);
+  EXPECT_EQ(System.Sockets.Startups, 1);
+  EXPECT_EQ(System.Sockets.Cleanups, 1);
+  const TRasEntry& Entry = System.Ras.EntryRecords["Dialnest"];
+  EXPECT_EQ(FieldText(Entry.szLocalPhoneNumber, sizeof Entry.szLocalPhoneNumber), "10.1.2.3");
+  EXPECT_EQ(ServerAddress, "10.1.2.3");
+  EXPECT_EQ(System.Ras.Dials.size(), 1u);
+}
+
+TEST_F(ConnectTest, UnknownNamesAndResolverFailuresEndTheAttemptBeforeAnyRasCall) {
+  struct Case {
+    std::string Address;
+    bool Raise;
+    const char* Status;
+  } Cases[] = {
+      {"vpn.nowhere.test", false, "无此域名-您是否输错了"},
+      {" 10.0.0.1", false, "无此域名-您是否输错了"},  // a leading blank makes it a name
+      {"", false, "无此域名-您是否输错了"},
+      {"vpn.example.net", true, "解析域名发生错误"},
+  };
+  Open();
+  for (const Case& C : Cases) {
+    System.Sockets.LookedUp.clear();
+    System.Sockets.Raise = C.Raise;
+    std::string StatusAtLookup;
+    System.Sockets.OnLookup = [&] { StatusAtLookup = Status(); };
+    int CleanupsBefore = System.Sockets.Cleanups;
+    Fill(C.Address);
+    Connect();
+    EXPECT_EQ(StatusAtLookup, "正在进行 [" + C.Address + "] 域名转换");
+    ASSERT_EQ(System.Sockets.LookedUp.size(), 1u) << C.Address;
+    EXPECT_EQ(System.Sockets.LookedUp[0], C.Address);
+    EXPECT_EQ(Status(), C.Status) << C.Address;
+    EXPECT_EQ(System.Sockets.Cleanups, CleanupsBefore + 1) << "released on every path";
+    EXPECT_TRUE(System.Ras.Calls.empty()) << C.Address;
+    EXPECT_TRUE(Idle());
+  }
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(ConnectTest, DialErrorsShowTheSystemTextThenTheirMessageAndTheWindowIsIdle) {
+  struct Case {
+    DWORD Error;
+    const char* System;
+    const char* Message;
+  } Cases[] = {
+      {691, "系统: 拒绝访问 691", "用户名或密码错误"},
+      {678, "系统: 无应答 678", "指定的服务器不存在或没有打开VPN服务"},
+      {619, "", "指定的端口没有连接"},
+      {769, "", "服务器地址非法或域名不存在"},
+      {734, "系统: 链路终止 734", "发生错误，错误号:734"},
+  };
+  Open();
+  std::string StatusAtBox;
+  Messages.WhileShown = [&] { StatusAtBox = Status(); };
+  for (const Case& C : Cases) {
+    Messages.Shown.clear();
+    Fill("10.0.0.1");
+    Connect();
+    Notify(RASCS_OpenPort);
+    Notify(RASCS_AuthNotify, C.Error);
+    ASSERT_EQ(Messages.Shown.size(), 1u) << C.Error;
+    EXPECT_EQ(Messages.Shown[0].Text, C.Message);
+    EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+    EXPECT_EQ(StatusAtBox, C.System) << C.Error;
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(IsWindowVisible(Frm->Handle()));
+  }
+}
+
+TEST_F(ConnectTest, ConnectPressedAgainDuringADialHangsTheFirstUpBeforeTheSecond) {
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  Notify(RASCS_OpenPort);
+  Notify(RASCS_ConnectDevice);
+  size_t FirstDial = CallIndex("RasDialA");
+  Connect();
+  size_t HangUp = CallIndex("RasHangUpA", FirstDial);
+  size_t SecondDial = CallIndex("RasDialA", FirstDial + 1);
+  ASSERT_LT(SecondDial, System.Ras.Calls.size());
+  EXPECT_LT(HangUp, SecondDial);
+  // The hang-up was waited for: the status was asked until the line was gone.
+  EXPECT_LT(CallIndex("RasGetConnectStatusA", HangUp), SecondDial);
+  EXPECT_EQ(System.Ras.HungUp.size(), 1u);
+  DialToTheEnd();
+  EXPECT_TRUE(Connected());
+}
+
+TEST_F(ConnectTest, DisconnectHangsUpAndDeletesTheEntry) {
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  ASSERT_TRUE(Connected());
+  Frm->bsSkinStatusPanel_In.SetText("[IN]:12 K");
+  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileDisconn, 0);
+  EXPECT_EQ(Status(), "断开完成");
+  ASSERT_EQ(System.Ras.HungUp.size(), 1u);
+  EXPECT_EQ(System.Ras.Live.size(), 0u);
+  EXPECT_EQ(System.Ras.Entries.count("Dialnest"), 0u);
+  EXPECT_LT(CallIndex("RasHangUpA"), CallIndex("RasDeleteEntryA"));
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(TextOf(Frm->bsSkinStatusPanel_In.Handle()), "[IN]:12 K");
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(ConnectTest, ClosingWhileConnectedHangsUpAndDeletesTheEntryWithoutAQuestion) {
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_EQ(System.Ras.HungUp.size(), 1u);
+  EXPECT_EQ(System.Ras.Live.size(), 0u);
+  ASSERT_EQ(System.Ras.Deleted.size(), 1u);
+  EXPECT_EQ(System.Ras.Deleted[0], "Dialnest");
+  EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
+}
+
+TEST_F(ConnectTest, ADroppedLineBringsTheWindowBack) {
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  ASSERT_FALSE(IsWindowVisible(Frm->Handle()));
+  System.Ras.Live.clear();
+  ASSERT_TRUE(PumpUntil([&] { return !Messages.Shown.empty(); })) << "the line watch did not report the drop";
+  EXPECT_EQ(Messages.Shown[0].Text, "连接已经断线");
+  EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+  EXPECT_TRUE(IsWindowVisible(Frm->Handle()));
+  EXPECT_EQ(Status(), "已经断线");
+  EXPECT_TRUE(Idle());
+  // The icon stays until it is double-clicked; the entry is kept.
+  EXPECT_EQ(System.Shell.Icons.size(), 1u);
+  EXPECT_EQ(System.Ras.Entries.count("Dialnest"), 1u);
+}
+
+class RouteOptionTest : public ConnectTest {
+protected:
+  void SetUp() override {
+    ConnectTest::SetUp();
+    System.Registry.SetString(HKEY_LOCAL_MACHINE, SettingsKeyPath + 1, "UserRouteTable", "1");
+    // RouteTable.tab of the fixtures lies beside this "program".
+    System.ProgramFile = WorkingDirectory() + "\\tests\\fixtures\\Dialnest.exe";
+    FakeIpHelperApi::Adapter Ppp;
+    Ppp.AdapterName = "{PPP}";
+    Ppp.Index = 5;
+    Ppp.Type = MIB_IF_TYPE_PPP;
+    Ppp.Addresses = {{"10.8.0.6", "255.255.255.255"}};
+    Ppp.Gateways = {"10.8.0.1"};
+    System.IpHelper.Adapters = {Ppp};
+    System.IpHelper.Routes = {FakeIpHelperApi::Row("0.0.0.0", "0.0.0.0", "10.8.0.1", 5, 4, 3, 1)};
+  }
+};
+
+TEST_F(RouteOptionTest, OnlyTheListedRoutesGoThroughTheTunnel) {
+  Open();
+  ASSERT_TRUE(Frm->bSCheckRadioBox_UserRouteTable.Checked());
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  EXPECT_EQ(ActiveNetInfo.Gateway, "10.8.0.1");
+  ASSERT_EQ(System.IpHelper.DeleteCalls.size(), 1u);
+  ASSERT_EQ(System.IpHelper.CreateCalls.size(), 5u);
+  EXPECT_EQ(System.IpHelper.CreateCalls[0].dwForwardDest, IpTextToDWord("10.0.0.0"));
+  EXPECT_EQ(System.IpHelper.CreateCalls[0].dwForwardNextHop, IpTextToDWord("10.8.0.1"));
+  EXPECT_EQ(System.IpHelper.CreateCalls[0].dwForwardIfIndex, 5u);
+  EXPECT_EQ(System.IpHelper.CreateCalls[4].dwForwardDest, IpTextToDWord("100.64.0.0"));
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
+  EXPECT_TRUE(Connected());
+}
+
+TEST_F(RouteOptionTest, ARefusedRoutingChangeIsShownAndTheSessionStillStarts) {
+  struct Case {
+    DWORD AdaptersResult, DeleteResult;
+    const char* Message;
+  } Cases[] = {
+      {ERROR_NOT_SUPPORTED, 0, "Function GetAdaptersInfo is not supported by the operating system."},
+      {0, ERROR_INVALID_PARAMETER, "Function DeleteIpForwardEntry. Invalid parameter"},
+  };
+  for (const Case& C : Cases) {
+    Messages.Shown.clear();
+    System.Shell.Icons.clear();
+    System.IpHelper.AdaptersResult = C.AdaptersResult;
+    System.IpHelper.DeleteResult = C.DeleteResult;
+    Open();
+    Fill("10.0.0.1");
+    Connect();
+    DialToTheEnd();
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Text, C.Message);
+    EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+    EXPECT_TRUE(System.IpHelper.CreateCalls.empty());
+    // Hidden, connected and counting: the line can be hung up.
+    EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
+    ASSERT_EQ(System.Shell.Icons.size(), 1u);
+    EXPECT_TRUE(Connected());
+    SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileDisconn, 0);
+    EXPECT_EQ(Status(), "断开完成");
+    Frm.reset();
+  }
+}
+
+TEST_F(ConnectTest, AnEntryThatCannotBeWrittenIsReportedAndNothingIsDialled) {
+  System.Ras.SetEntryPropertiesResult = ERROR_ACCESS_DENIED;
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "建立VPN适配器出错");
+  EXPECT_TRUE(System.Ras.Dials.empty());
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(ConnectTest, WithoutRasConnectReturnsToIdleQuietlyAndCloseReportsTheFailure) {
+  TFakeLoader NoLibraries;
+  TRasLibrary NoRas(NoLibraries);
+  TMainWindowPlatform Platform = System.Platform();
+  Open({Platform.Registry, Platform.Shell, Platform.Sockets, Platform.IpHelper, NoRas, Platform.Version,
+        Platform.ProgramFile});
+  Fill("10.0.0.1");
+  Connect();
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_TRUE(Idle());
+  // Closing needs RAS to hang up: its failure is reported and the window stays.
+  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_FALSE(Messages.Shown[0].Text.empty());
+  EXPECT_TRUE(IsWindowVisible(Frm->Handle()));
+}
+
+}  // namespace
