@@ -12,7 +12,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
-targets=${FUZZ_TARGETS:-"fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record"}
+all="fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record"
+# The address check of the connect flow, where the tree has it.
+[ -f client/window/AddressCheck.cpp ] && all="$all fuzz_address_check"
+targets=${FUZZ_TARGETS:-$all}
 
 cmake --preset fuzz >/dev/null
 # shellcheck disable=SC2086
