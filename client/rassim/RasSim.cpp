@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -48,6 +49,13 @@ std::condition_variable Changed;
 std::map<THRasConn, std::shared_ptr<TSimConnection>> Connections;
 std::map<std::string, TDialParams> SavedDialParams;
 uintptr_t LastHandle = 0x5000;
+// Connections hung up whose end nobody has seen yet (for the journal).
+std::set<THRasConn> Ending;
+
+// The number of a dial in the journal: 1 for the first of the process.
+std::string DialNumber(THRasConn handle) {
+  return std::to_string((reinterpret_cast<uintptr_t>(handle) - 0x5000) / 4);
+}
 
 // Handles of the other connections of the system.
 THRasConn OtherHandle(DWORD index) { return reinterpret_cast<THRasConn>(static_cast<uintptr_t>(0x7000 + 4 * index)); }
@@ -184,6 +192,7 @@ DWORD WINAPI RasDialA(LPVOID, LPCSTR, TRasDialParams* lpRasDialParams, DWORD dwN
     Connections[c->Handle] = c;
   }
   *lphRasConn = c->Handle;
+  AppendSimJournal("dial " + DialNumber(c->Handle));
   // The phone number of the dial parameters overrides the entry's.
   std::string server = Text(lpRasDialParams->szPhoneNumber, sizeof lpRasDialParams->szPhoneNumber);
   if (server.empty()) server = Text(entry.szLocalPhoneNumber, sizeof entry.szLocalPhoneNumber);
@@ -204,15 +213,21 @@ DWORD WINAPI RasDialA(LPVOID, LPCSTR, TRasDialParams* lpRasDialParams, DWORD dwN
 
 DWORD WINAPI RasHangUpA(THRasConn hrasconn) {
   TSimConfig config = ReadSimConfig();
-  std::lock_guard<std::mutex> lock(Lock);
-  std::shared_ptr<TSimConnection> c = Find(hrasconn);
-  if (!c) return ERROR_INVALID_HANDLE;
-  if (!c->HungUp) {
-    c->HungUp = true;
-    c->State = RASCS_Disconnected;
-    c->GoneAt = TClock::now() + std::chrono::milliseconds(config.HangUpDelay);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(Lock);
+    std::shared_ptr<TSimConnection> c = Find(hrasconn);
+    if (!c) return ERROR_INVALID_HANDLE;
+    if (!c->HungUp) {
+      first = true;
+      c->HungUp = true;
+      c->State = RASCS_Disconnected;
+      c->GoneAt = TClock::now() + std::chrono::milliseconds(config.HangUpDelay);
+      Ending.insert(hrasconn);
+    }
+    Changed.notify_all();
   }
-  Changed.notify_all();
+  if (first) AppendSimJournal("hangup " + DialNumber(hrasconn));
   return 0;
 }
 
@@ -228,9 +243,14 @@ DWORD WINAPI RasGetConnectStatusA(THRasConn hrasconn, TRasConnStatus* lprasconns
     SetFieldText(lprasconnstatus->szDeviceName, "Sim Modem", 9);
     return 0;
   }
-  std::lock_guard<std::mutex> lock(Lock);
+  std::unique_lock<std::mutex> lock(Lock);
   std::shared_ptr<TSimConnection> c = Find(hrasconn);
-  if (!c) return ERROR_INVALID_HANDLE;
+  if (!c) {
+    bool seenEnding = Ending.erase(hrasconn) != 0;
+    lock.unlock();
+    if (seenEnding) AppendSimJournal("gone " + DialNumber(hrasconn));
+    return ERROR_INVALID_HANDLE;
+  }
   lprasconnstatus->rasconnstate = c->State;
   lprasconnstatus->dwError = c->Error;
   SetFieldText(lprasconnstatus->szDeviceType, c->DeviceType.data(), c->DeviceType.size());
@@ -339,6 +359,7 @@ DWORD WINAPI RasSetEntryPropertiesA(LPCSTR, LPCSTR lpszEntry, TRasEntry* lpRasEn
 
 DWORD WINAPI RasDeleteEntryA(LPCSTR, LPCSTR lpszEntry) {
   if (lpszEntry == nullptr || !DeleteSimEntry(lpszEntry)) return ERROR_CANNOT_FIND_PHONEBOOK_ENTRY;
+  AppendSimJournal(std::string("delete ") + lpszEntry);
   std::lock_guard<std::mutex> lock(Lock);
   SavedDialParams.erase(lpszEntry);
   return 0;

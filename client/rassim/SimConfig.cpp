@@ -90,6 +90,18 @@ bool ReadSimAccount(const std::string& UserName, std::string& Password) {
   return found;
 }
 
+void AppendSimJournal(const std::string& Line) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SimKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+  std::string journal;
+  if (ReadString(key, "Journal", journal)) {
+    journal += Line + ";";
+    RegSetValueExA(key, "Journal", 0, REG_SZ, reinterpret_cast<const BYTE*>(journal.c_str()),
+                   static_cast<DWORD>(journal.size() + 1));
+  }
+  RegCloseKey(key);
+}
+
 bool ReadSimEntry(const std::string& Name, TRasEntry& Entry) {
   if (Name.empty()) return false;
   HKEY key;

@@ -31,6 +31,10 @@ TSimConfig ReadSimConfig();
 // The password of a configured account, if there is such an account.
 bool ReadSimAccount(const std::string& UserName, std::string& Password);
 
+// Adds a line to the journal value, when the value exists: tests create it
+// to see the order of dials, hang-ups and entry deletions.
+void AppendSimJournal(const std::string& Line);
+
 // Phone book entries. The record is kept whole.
 bool ReadSimEntry(const std::string& Name, TRasEntry& Entry);
 LONG WriteSimEntry(const std::string& Name, const TRasEntry& Entry);

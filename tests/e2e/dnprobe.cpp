@@ -20,6 +20,13 @@
 //   dnprobe tray-icon 0|1 SECONDS        the window's icon is absent / present
 //   dnprobe message SECONDS              waits for the message box, prints caption
 //                                        and text, and presses its OK button
+//   dnprobe status                       the three status panels' texts
+//   dnprobe watch-status SECONDS TEXT... records every text set on the first
+//                                        status panel (through dnhook.dll, in the
+//                                        window's thread) until one of the TEXTs
+//                                        or a message box shows, and prints them
+//                                        one a line; dnhook.ready beside this
+//                                        program tells that recording has begun
 #include <windows.h>
 #include <shellapi.h>
 
@@ -27,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/Form.h"
 #include "forms/SkinMessage.h"
@@ -144,6 +152,67 @@ bool Checked(HWND Box) {
   return State == BST_CHECKED;
 }
 
+// This program's folder, with its final backslash.
+std::string OwnFolder() {
+  char Path[MAX_PATH] = "";
+  DWORD Length = GetModuleFileNameA(nullptr, Path, MAX_PATH);
+  std::string Text(Path, Length);
+  return Text.substr(0, Text.find_last_of('\\') + 1);
+}
+
+std::string ReadWhole(const std::string& Path) {
+  HANDLE File = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (File == INVALID_HANDLE_VALUE) return std::string();
+  std::string Text;
+  char Buffer[4096];
+  DWORD Got = 0;
+  while (ReadFile(File, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0) Text.append(Buffer, Got);
+  CloseHandle(File);
+  return Text;
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> Found;
+  size_t At = 0;
+  for (size_t End; (End = Text.find('\n', At)) != std::string::npos; At = End + 1)
+    Found.push_back(Text.substr(At, End - At));
+  return Found;
+}
+
+int WatchStatus(HWND Main, double Seconds, const std::vector<std::string>& Until) {
+  std::string Folder = OwnFolder();
+  std::string Record = Folder + "dnhook.txt";
+  std::string Ready = Folder + "dnhook.ready";
+  DeleteFileA(Ready.c_str());
+  DeleteFileA(Record.c_str());
+  HMODULE Hook = LoadLibraryA((Folder + "dnhook.dll").c_str());
+  FARPROC Proc = Hook ? GetProcAddress(Hook, "DnHookCallWndProc") : nullptr;
+  HHOOK Installed = Proc ? SetWindowsHookExA(WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(Proc)), Hook,
+                                             GetWindowThreadProcessId(Main, nullptr))
+                         : nullptr;
+  if (!Installed) {
+    std::fprintf(stderr, "dnprobe: cannot hook the window thread (%lu)\n", GetLastError());
+    return 2;
+  }
+  CloseHandle(CreateFileA(Ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::vector<std::string> Seen;
+  bool Done = WaitFor(Seconds, [&] {
+    MSG Msg;
+    while (PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&Msg);
+    Seen = Lines(ReadWhole(Record));
+    for (const std::string& Text : Seen)
+      for (const std::string& Want : Until)
+        if (Text == Want) return true;
+    HWND Box = FindWindowA(MessageClass, nullptr);
+    return Box != nullptr && IsWindowVisible(Box);
+  });
+  UnhookWindowsHookEx(Installed);
+  for (const std::string& Text : Lines(ReadWhole(Record))) std::printf("%s\n", ToUtf8(Text).c_str());
+  DeleteFileA(Ready.c_str());
+  return Done ? 0 : 1;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: dnprobe COMMAND [ARGS] (see the source)\n");
   return 2;
@@ -193,6 +262,18 @@ int main(int argc, char** argv) {
     std::printf("disconnect=%d\n", IsWindowEnabled(Control(Main, IdButtonDisConn)) ? 1 : 0);
     std::printf("visible=%d\n", IsWindowVisible(Main) ? 1 : 0);
     return 0;
+  }
+  if (Command == "status" && argc == 2) {
+    std::printf("statr=%s\n", ToUtf8(TextOf(Control(Main, IdStatusStatr))).c_str());
+    std::printf("in=%s\n", ToUtf8(TextOf(Control(Main, IdStatusIn))).c_str());
+    std::printf("out=%s\n", ToUtf8(TextOf(Control(Main, IdStatusOut))).c_str());
+    return 0;
+  }
+  if (Command == "watch-status" && argc >= 4) {
+    std::vector<std::string> Until;
+    // Wine hands the arguments over in the ANSI code page already.
+    for (int I = 3; I < argc; ++I) Until.push_back(argv[I]);
+    return WatchStatus(Main, std::atof(argv[2]), Until);
   }
   if (Command == "set-text" && argc == 4) {
     DWORD_PTR Ignored;

@@ -54,11 +54,15 @@ expect_value() {
   fail "$1 is [$got], expected [$2]"
 }
 
-# expect_field NAME VALUE: a line of `dnprobe fields`.
+# expect_field NAME VALUE: a line of `dnprobe fields`; polls for up to 10 s.
 expect_field() {
   local got
-  got=$(probe fields | tr -d '\r' | sed -n "s/^$1=//p")
-  [ "$got" = "$2" ] || fail "field $1 is [$got], expected [$2]"
+  for _ in $(seq 50); do
+    got=$(probe fields | tr -d '\r' | sed -n "s/^$1=//p")
+    [ "$got" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fail "field $1 is [$got], expected [$2]"
 }
 
 start_dialnest() {
@@ -103,4 +107,112 @@ screenshot() {
   fi
   mkdir -p "$build/screenshots"
   "$root/scripts/screenshot" "$build/screenshots/$1.png" Dialnest
+}
+
+# The simulated RAS: taken in place of Wine's by every program the script
+# starts; its settings and phone book under HKCU.
+export WINEDLLOVERRIDES='rasapi32=n,b;mscoree,mshtml='
+sim_key='HKCU\Software\DialnestSim'
+demo_user=demo
+demo_password=dialnest-demo
+
+# sim_reset: the demo account on 127.0.0.1 and localhost, an empty journal,
+# no entry; then sim_dword NAME VALUE for each setting a script changes.
+sim_reset() {
+  win reg delete "$sim_key" /f >/dev/null 2>&1 || true
+  win reg add "$sim_key\\Accounts" /v "$demo_user" /d "$demo_password" /f >/dev/null 2>&1 ||
+    fail "cannot store the demo account"
+  win reg add "$sim_key" /v Journal /d "" /f >/dev/null 2>&1 || fail "cannot start the journal"
+}
+sim_dword() { win reg add "$sim_key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 || fail "cannot set $1"; }
+
+# sim_value SUBKEY NAME: the data of a value of the simulated service, or
+# "missing".
+sim_value() {
+  local line
+  line=$(win reg query "$sim_key$1" /v "$2" 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r' |
+    grep -E "^ +$2 +REG_" || true)
+  if [[ $line =~ ^\ +$2\ +REG_[A-Z_]+(\ +(.*))?$ ]]; then echo "${BASH_REMATCH[2]}"; else echo missing; fi
+}
+journal() { sim_value "" Journal; }
+# expect_journal TEXT: polls for up to 20 s.
+expect_journal() {
+  local got
+  for _ in $(seq 100); do
+    got=$(journal)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "journal is [$got], expected [$1]"
+}
+entry_phone() { sim_value '\PhoneBook\Dialnest' PhoneNumber; }
+
+# status_of NAME: statr, in or out.
+status_of() { probe status | tr -d '\r' | sed -n "s/^$1=//p"; }
+# expect_status TEXT: polls for up to 20 s.
+expect_status() {
+  local got
+  for _ in $(seq 100); do
+    got=$(status_of statr)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "status is [$got], expected [$1]"
+}
+
+# watch_start TEXT...: records the status texts in the background until one
+# of TEXTs or a message box shows; returns once recording has begun.
+# watch_end: waits for the recording and leaves it in $seen, one text a line.
+watch_file=
+watch_pid=
+watch_start() {
+  local ready
+  ready=$(dirname "$dnprobe")/dnhook.ready
+  rm -f "$ready"
+  watch_file=$(mktemp)
+  probe watch-status 50 "$@" >"$watch_file" &
+  watch_pid=$!
+  for _ in $(seq 300); do
+    [ -e "$ready" ] && return 0
+    kill -0 "$watch_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "the status recorder did not start"
+}
+seen=
+watch_end() {
+  wait "$watch_pid" || fail "the awaited status text did not come: $(tr -d '\r' <"$watch_file" | tr '\n' '|')"
+  seen=$(tr -d '\r' <"$watch_file")
+  rm -f "$watch_file"
+}
+
+# The status texts of a dial from the first state to the connected one.
+dial_states='打开端口
+端口完成
+连接硬件
+硬件完成
+所有硬件完成
+状态识别
+状态: 通报
+状态识别完成
+状态: 连接中...
+设定完成
+连接完成'
+
+# connect_demo ADDRESS: the demo account in the fields, connect pressed.
+connect_demo() {
+  probe set-text ip "$1"
+  probe set-text user "$demo_user"
+  probe set-text password "$demo_password"
+  probe click connect
+}
+
+# screenshot_screen NAME: the whole screen (the window with its message box).
+screenshot_screen() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: screenshot $1 skipped"
+    return 0
+  fi
+  mkdir -p "$build/screenshots"
+  "$root/scripts/screenshot" "$build/screenshots/$1.png"
 }
