@@ -12,11 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
-all="fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record"
-# The address check and the route list reader of the client window, where
-# the tree has them.
-[ -f client/window/AddressCheck.cpp ] && all="$all fuzz_address_check"
-[ -f client/window/RouteTable.cpp ] && all="$all fuzz_route_table"
+all="fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record fuzz_address_check fuzz_route_table"
 targets=${FUZZ_TARGETS:-$all}
 
 cmake --preset fuzz >/dev/null

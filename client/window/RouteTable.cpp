@@ -1,7 +1,6 @@
 #include "window/RouteTable.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "net/DialnestSession.h"
 
@@ -37,9 +36,16 @@ std::string RouteTablePath(const std::string& ProgramFile) {
   return StripTrailingBackslash(Directory) + "\\RouteTable.tab";
 }
 
+// Plain C files: the program carries no stream library, which would double
+// its size for this one read.
 bool ReadRouteTableFile(const std::string& Path, std::string& Bytes) {
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) return false;
-  Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-  return true;
+  std::FILE* File = std::fopen(Path.c_str(), "rb");
+  if (File == nullptr) return false;
+  Bytes.clear();
+  char Buffer[4096];
+  size_t Got;
+  while ((Got = std::fread(Buffer, 1, sizeof Buffer, File)) > 0) Bytes.append(Buffer, Got);
+  bool Whole = std::ferror(File) == 0;
+  std::fclose(File);
+  return Whole;
 }
