@@ -30,7 +30,9 @@ cd "$root"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 build=$root/build/windows
+arch=win32
 if ! "$here/can-run-win32"; then
+  arch=win64
   echo "run-demo: this host cannot run 32-bit programs; running the wine64 build"
   cmake --preset wine64 >/dev/null
   cmake --build --preset wine64 --target Dialnest Kelvane rassim dnprobe
@@ -44,6 +46,7 @@ mkdir -p "$demo"
 # Every program of the demo takes the simulated RAS beside Dialnest.exe.
 export WINEDLLOVERRIDES='rasapi32=n,b;mscoree,mshtml='
 win() { "$here/winerun" --prefix "$prefix" --timeout 60 "$@"; }
+"$here/winerun" --prefix "$prefix" --arch "$arch" --init
 probe() { win "$build/e2e/dnprobe.exe" "$@"; }
 
 # The simulated service: the demo account, answering at 127.0.0.1 and

@@ -28,6 +28,10 @@ else
 fi
 
 echo "== Windows tests under Wine ($wb)"
+# The prefix is made before any test: end-to-end scripts name no program
+# file, so they cannot tell which layout the build wants.
+if [ "$wb" = windows ]; then arch=win32; else arch=win64; fi
+scripts/winerun --prefix "build/$wb/wineprefix" --arch "$arch" --init
 status=0
 scripts/with-display bash -c "ctest --preset $wb; rc=\$?; scripts/winerun --prefix build/$wb/wineprefix --kill; exit \$rc" || status=$?
 exit $status
