@@ -255,7 +255,10 @@ TEST_F(ConfigurationFileTest, ExportChecksItsTargetFirstAndTakesAnUnusedTemporar
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   EXPECT_FALSE(WriteConfigurationFile(manager, locked.string(), Collect()));
   CloseHandle(held);
+  EXPECT_EQ("Old&自动\r\n", ReadBytes(locked));
   EXPECT_EQ(0, scm.CallCount("EnumServicesStatusA"));
+  fs::remove(readOnly);
+  fs::remove(locked);
 #endif
 
   // Files whose names a temporary file beside the target might have.
