@@ -125,7 +125,8 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
   } else {
     ApplyProfile(manager, request.profile, report, options, context.knowledge);
   }
-  if (reportFile && std::fclose(reportFile.release()) != 0) context.writeLine("报告文件写入失败");
+  bool reportWritten = !report.WriteFailed();
+  if (reportFile) reportWritten = std::fclose(reportFile.release()) == 0 && reportWritten;
   if (request.dryRun) {
     context.writeLine("试运行: " + std::to_string(report.Applied()) +
                       " 个服务将被设置, 没有更改任何服务。");
@@ -133,7 +134,7 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
     context.writeLine("已设置 " + std::to_string(report.Applied()) + " 个服务, 失败 " +
                       std::to_string(report.Failed()) + " 个。");
   }
-  if (report.WriteFailed()) context.writeLine("报告文件写入失败");
+  if (!reportWritten) context.writeLine("报告文件写入失败: " + request.report);
   return report.Failed() ? kExitSomeFailed : kExitAllApplied;
 }
 
