@@ -7,9 +7,11 @@
 #pragma once
 
 #include "knowledge/KnowledgeBase.h"
+#include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
 
 #include <string>
+#include <utility>
 
 // The old start type of a service whose configuration was not read.
 constexpr DWORD kStartTypeNotRead = 0xFFFFFFFF;
@@ -35,6 +37,19 @@ class IStartTypeObserver {
     (void)serviceName;
     (void)code;
   }
+};
+
+// What the main window's profile walk does with the results: each failed
+// change goes to its ReportServiceError; skipped services say nothing.
+class CReportFailedChanges : public IStartTypeObserver {
+ public:
+  explicit CReportFailedChanges(ServiceErrorReporter report) : m_report(std::move(report)) {}
+  void OnStartTypeSet(const StartTypeResult& result) override {
+    if (result.code != 0) m_report(result.code);
+  }
+
+ private:
+  ServiceErrorReporter m_report;
 };
 
 struct StartTypeApplyOptions {

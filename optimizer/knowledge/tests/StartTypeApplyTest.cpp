@@ -110,6 +110,14 @@ TEST_F(ApplyProfileTest, SkipsWhatCannotBeOpenedAndReportsFailedChanges) {
   EXPECT_EQ(ERROR_SERVICE_DOES_NOT_EXIST, recorder.skipped["Browser"]);
   EXPECT_EQ(90u, recorder.skipped.size());
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("NotKnown")->startType);
+
+  // The window's observer hands exactly the failed change on (Messenger
+  // is gone by now: deleted once its handle was closed).
+  std::vector<int> reported;
+  CReportFailedChanges window([&reported](int code) { reported.push_back(code); });
+  scm.FailNext("ChangeServiceConfigA", ERROR_SERVICE_DATABASE_LOCKED);
+  ApplyProfile(manager, 5, window);
+  EXPECT_EQ(std::vector<int>{ERROR_SERVICE_DATABASE_LOCKED}, reported);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_FALSE(scm.DatabaseLocked());
   EXPECT_EQ(1u, scm.OpenHandleCount());
