@@ -14,7 +14,7 @@ cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
-echo "targets: RefreshRows_300 at most 1.1x its RawCalls_Reference, list_writes_per_unchanged_tick 0; StartTypes_100Ticked at most 1.1x its RawCalls_Reference"
+echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake
