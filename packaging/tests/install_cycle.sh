@@ -120,6 +120,7 @@ expect_gone() {
 echo "== silent install"
 install_silently
 expect_installed
+cmp -s "$stage/RouteTable.tab" "$inst/RouteTable.tab" || fail "the installed RouteTable.tab differs from the shipped one"
 # What Dialnest would have remembered of its user.
 win reg add "$settings_key" /v UserName /d 张三 /f >/dev/null 2>&1 || fail "cannot store a setting"
 
@@ -146,4 +147,9 @@ win "$inst/uninstall.exe" /S /REMOVESETTINGS || fail "the uninstaller ended with
 expect_gone
 ! has_key "$settings_key" || fail "Dialnest's settings are still there after /REMOVESETTINGS"
 ! has_key 'HKLM\SOFTWARE\Mirvok' || fail "the empty Mirvok key is still there"
+
+# A prefix is several hundred megabytes: kept only when the round failed.
+"$root/scripts/winerun" --prefix "$prefix" --kill
+trap - EXIT
+rm -rf "$prefix" "$prefix.lock"
 echo "PASS"
