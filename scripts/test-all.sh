@@ -17,11 +17,15 @@ echo "== Windows programs (32-bit)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 scripts/check-binaries build/windows
+# The shipped zip and installer into build/dist, and what they hold.
+scripts/package.sh
+ctest --preset windows -R '^package_contents$'
 
 if scripts/can-run-win32; then
   wb=windows
 else
   echo "== this host cannot execute 32-bit code: the Windows tests run the 64-bit build of the same sources"
+  echo "   (the shipped 32-bit installer is built and checked statically, not run; its 64-bit twin is)"
   wb=wine64
   cmake --preset wine64 >/dev/null
   cmake --build --preset wine64
