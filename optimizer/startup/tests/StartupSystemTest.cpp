@@ -1,6 +1,6 @@
 // The startup items against the registry of the system: entries of both
-// Run keys, the ticked ones deleted, and a refused deletion kept with its
-// message.
+// Run keys, the ticked ones deleted, and entries kept with their message
+// when the machine's key is not writable or a deletion is refused.
 #include "startup/StartupItems.h"
 
 #include "service/testing/FakeMessageBox.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <string>
 #include <vector>
@@ -100,24 +101,58 @@ void DeleteRunValue(HKEY root, const std::string& name) {
   RegCloseKey(key);
 }
 
-TEST(StartupSystem, ListsBothRunKeysAndDeletesTickedEntriesKeepingARefusedOne) {
-  const std::string tag = "KvTest" + std::to_string(GetCurrentProcessId());
-  const std::string user = tag + "User", machine = tag + "Machine", refused = tag + "Refused";
+// While it lives, the machine's Run key refuses to be opened for setting
+// values, as it does for a user without administrator rights; its old
+// security is put back afterwards.
+class LockedMachineRunKey {
+ public:
+  LockedMachineRunKey() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKeyPath, 0, READ_CONTROL | WRITE_DAC, &key)) return;
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    m_old.resize(size);
+    if (RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, m_old.data(), &size) == 0) {
+      PSECURITY_DESCRIPTOR locked = nullptr;
+      // Everyone: setting values denied, everything else allowed.
+      if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;0x2;;;WD)(A;;KA;;;WD)",
+                                                               SDDL_REVISION_1, &locked,
+                                                               nullptr)) {
+        m_locked = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, locked) == 0;
+        LocalFree(locked);
+      }
+    }
+    RegCloseKey(key);
+  }
+  ~LockedMachineRunKey() {
+    HKEY key = nullptr;
+    if (!m_locked || RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKeyPath, 0, WRITE_DAC, &key)) return;
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, m_old.data());
+    RegCloseKey(key);
+  }
+  bool Locked() const { return m_locked; }
+
+ private:
+  std::vector<BYTE> m_old;
+  bool m_locked = false;
+};
+
+std::string Tag() { return "KvTest" + std::to_string(GetCurrentProcessId()); }
+
+TEST(StartupSystem, ListsBothRunKeysCurrentUserFirstAndDeletesTheTickedEntries) {
+  const std::string user = Tag() + "User", machine = Tag() + "Machine";
   // A long command: the buffers are sized from the key itself.
   const std::string longCommand = "\"C:\\Program Files\\" + std::string(600, 'x') + "\\a.exe\" /q";
   ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, user, longCommand));
   ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, "", "C:\\default\\d.exe"));
   ASSERT_TRUE(SetRunValue(HKEY_LOCAL_MACHINE, machine, "rundll32.exe C:\\m\\m.dll,Run"));
-  ASSERT_TRUE(SetRunValue(HKEY_LOCAL_MACHINE, refused, "C:\\r\\r.exe"));
 
-  RefusingRegistry registry(refused);
+  CSystemRunRegistry registry;
   VectorRows rows(LoadAllRunEntries(registry));
-  const int nUser = rows.Find(user), nDefault = rows.Find(""), nMachine = rows.Find(machine),
-            nRefused = rows.Find(refused);
+  const int nUser = rows.Find(user), nDefault = rows.Find(""), nMachine = rows.Find(machine);
   ASSERT_GE(nUser, 0);
   ASSERT_GE(nDefault, 0);
   ASSERT_GE(nMachine, 0);
-  ASSERT_GE(nRefused, 0);
   EXPECT_LT(nUser, nMachine);
   EXPECT_LT(nDefault, nMachine);
   EXPECT_EQ(rows.entries[nUser].strCommand, longCommand);
@@ -127,22 +162,53 @@ TEST(StartupSystem, ListsBothRunKeysAndDeletesTickedEntriesKeepingARefusedOne) {
             "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
   EXPECT_EQ(RunIconPath(rows.entries[nMachine].strCommand), "rundll32.exe");
 
-  for (int nRow : {nUser, nDefault, nMachine, nRefused}) rows.ticked[nRow] = true;
+  for (int nRow : {nUser, nDefault, nMachine}) rows.ticked[nRow] = true;
   CFakeMessageBox messages;
   EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages), 3);
-
+  EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, user));
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, ""));
   EXPECT_FALSE(HasRunValue(HKEY_LOCAL_MACHINE, machine));
-  EXPECT_TRUE(HasRunValue(HKEY_LOCAL_MACHINE, refused));
   EXPECT_EQ(rows.Find(user), -1);
+  EXPECT_EQ(rows.Find(""), -1);
   EXPECT_EQ(rows.Find(machine), -1);
+}
+
+TEST(StartupSystem, EntriesThatCouldNotBeDeletedStayWithOneMessage) {
+  const std::string gone = Tag() + "Gone", refused = Tag() + "Refused",
+                    locked = Tag() + "Locked";
+  ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, gone, "C:\\g\\g.exe"));
+  ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, refused, "C:\\r\\r.exe"));
+  ASSERT_TRUE(SetRunValue(HKEY_LOCAL_MACHINE, locked, "C:\\l\\l.exe"));
+  RefusingRegistry registry(refused);
+  VectorRows rows(LoadAllRunEntries(registry));
+  for (const std::string& name : {gone, refused, locked}) {
+    ASSERT_GE(rows.Find(name), 0) << name;
+    rows.ticked[rows.Find(name)] = true;
+  }
+  CFakeMessageBox messages;
+  {
+    LockedMachineRunKey lock;
+    ASSERT_TRUE(lock.Locked());
+    EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages), 1);
+  }
+  EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, gone));
+  EXPECT_TRUE(HasRunValue(HKEY_CURRENT_USER, refused));
+  EXPECT_TRUE(HasRunValue(HKEY_LOCAL_MACHINE, locked));
+  EXPECT_EQ(rows.Find(gone), -1);
   EXPECT_GE(rows.Find(refused), 0);
+  EXPECT_GE(rows.Find(locked), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.find(refused + "（HKEY_LOCAL_MACHINE\\"), std::string::npos)
-      << messages.shown[0].text;
-  EXPECT_NE(messages.shown[0].text.find("删除被拒绝(错误代码 5)"), std::string::npos);
-  DeleteRunValue(HKEY_LOCAL_MACHINE, refused);
+  const std::string& text = messages.shown[0].text;
+  EXPECT_NE(text.find(refused + "（HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run）：删除被拒绝(错误代码 5)"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(locked + "（HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run）：无法修改该注册表项，可能需要管理员权限(错误代码 5)"),
+            std::string::npos) << text;
+
+  // With its old security back, the machine's key lets the entry go.
+  DeleteRunValue(HKEY_CURRENT_USER, refused);
+  DeleteRunValue(HKEY_LOCAL_MACHINE, locked);
+  EXPECT_FALSE(HasRunValue(HKEY_LOCAL_MACHINE, locked));
 }
 
 }  // namespace
