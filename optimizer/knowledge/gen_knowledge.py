@@ -75,8 +75,10 @@ def parse(path):
             # Only GB2312 characters, whose bytes are all 0xA1 or above: a GBK
             # trail byte in the ASCII range could read as "@", "^", "|" or a
             # backslash and confuse the readers' byte-wise rules and windres.
-            if any(len(b) == 2 and b[1] < 0xA1 for b in (c.encode('gbk') for c in record)):
-                sys.exit(f'{where}: use GB2312 characters only')
+            try:
+                record.encode('gb2312')
+            except UnicodeEncodeError as e:
+                sys.exit(f'{where}: use GB2312 characters only: {e}')
             records[sid] = encoded
     missing = [i for i in range(102, 229) if i not in records]
     if missing:

@@ -1,6 +1,7 @@
 #include "ServiceMgrApp.h"
 
 #include "ServiceMgrDlg.h"
+#include "cli/CommandLineMain.h"
 
 namespace {
 CServiceMgrApp* g_pApp = nullptr;
@@ -18,7 +19,9 @@ int CServiceMgrApp::Run() {
   return 0;
 }
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
+  // With arguments the program runs without a window and ends with a code.
+  if (HasCommandLineArguments(lpCmdLine)) return RunKelvaneCommandLine(lpCmdLine);
   CServiceMgrApp app(hInstance);
   g_pApp = &app;
   int nResult = app.Run();

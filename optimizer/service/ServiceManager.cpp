@@ -8,10 +8,9 @@ namespace {
 
 std::string TextOf(LPCSTR text) { return text ? std::string(text) : std::string(); }
 
-// Copies count entries out of an enumeration buffer of size bytes.
+// Appends count entries of an enumeration buffer to entries.
 void CopyEntries(const std::vector<BYTE>& buffer, DWORD count,
                  std::vector<ServiceEntry>* entries) {
-  entries->clear();
   const std::size_t fits = buffer.size() / sizeof(EnumServiceStatusRecord);
   const auto* records = reinterpret_cast<const EnumServiceStatusRecord*>(buffer.data());
   for (std::size_t i = 0; i < std::min<std::size_t>(count, fits); ++i) {
@@ -55,6 +54,9 @@ int CServiceManager::OpenServiceByName(const std::string& serviceName, DWORD acc
     m_messages.MessageBoxA(nullptr, "服务管理句柄错误!", kProgramName, MB_OK);
     return 1;
   }
+  // The slot holds one service: a handle a caller left open is closed
+  // rather than lost, and a failed open leaves the slot empty.
+  CloseService();
   m_hService = m_system.OpenServiceA(m_hSCManager, serviceName.c_str(), access);
   return m_hService ? 0 : LastError();
 }
@@ -162,21 +164,29 @@ int CServiceManager::StopAndDelete() {
 }
 
 int CServiceManager::EnumerateServices(DWORD serviceType, std::vector<ServiceEntry>* entries) {
+  entries->clear();
   DWORD bytesNeeded = 0, count = 0, resume = 0;
   // This call only learns the size; its failure is the expected answer.
   m_system.EnumServicesStatusA(m_hSCManager, serviceType, SERVICE_STATE_ALL, nullptr, 0,
                                &bytesNeeded, &count, &resume);
-  std::vector<BYTE> buffer = EnumerationBuffer(bytesNeeded);
-  count = 0;
   resume = 0;
+  // Services installed after the sizing call make the manager answer
+  // ERROR_MORE_DATA with the entries that fit, the size of the rest and where
+  // to go on: it is asked again from there, a few times at most.
   int code = 0;
-  if (!m_system.EnumServicesStatusA(
-          m_hSCManager, serviceType, SERVICE_STATE_ALL,
-          reinterpret_cast<EnumServiceStatusRecord*>(buffer.data()), bytesNeeded,
-          &bytesNeeded, &count, &resume)) {
-    code = LastError();
+  for (int round = 0; round < kEnumerationRounds; ++round) {
+    std::vector<BYTE> buffer = EnumerationBuffer(bytesNeeded);
+    count = 0;
+    code = 0;
+    if (!m_system.EnumServicesStatusA(
+            m_hSCManager, serviceType, SERVICE_STATE_ALL,
+            reinterpret_cast<EnumServiceStatusRecord*>(buffer.data()),
+            static_cast<DWORD>(buffer.size()), &bytesNeeded, &count, &resume)) {
+      code = LastError();
+    }
+    CopyEntries(buffer, count, entries);
+    if (code != ERROR_MORE_DATA || resume == 0) break;
   }
-  CopyEntries(buffer, count, entries);
   return code;
 }
 
@@ -187,6 +197,7 @@ int CServiceManager::EnumerateDependents(std::vector<ServiceEntry>* entries) {
   std::vector<BYTE> buffer = EnumerationBuffer(bytesNeeded);
   count = 0;
   int code = 0;
+  entries->clear();
   if (!m_system.EnumDependentServicesA(
           m_hService, SERVICE_STATE_ALL,
           reinterpret_cast<EnumServiceStatusRecord*>(buffer.data()), bytesNeeded,

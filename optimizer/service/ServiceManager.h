@@ -30,6 +30,10 @@ constexpr DWORD kListDrivers = SERVICE_DRIVER;        // "Windows驱动服务"
 // this size and grow to what the manager asks for.
 constexpr DWORD kInitialQueryBufferSize = 4096;
 
+// How often an enumeration is asked again for services installed while it
+// runs.
+constexpr int kEnumerationRounds = 5;
+
 // One entry of an enumeration, copied out of the manager's buffer.
 struct ServiceEntry {
   std::string serviceName;

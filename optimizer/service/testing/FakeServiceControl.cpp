@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,12 +90,22 @@ void CFakeServiceControl::FailNext(const std::string& function, DWORD code) {
   m_failures[function].push_back(code);
 }
 
+void CFakeServiceControl::BeforeNext(const std::string& function, std::function<void()> action) {
+  m_actions[function].push_back(std::move(action));
+}
+
 int CFakeServiceControl::CallCount(const std::string& function) const {
   return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), function));
 }
 
 bool CFakeServiceControl::Enter(const char* function) {
   m_calls.emplace_back(function);
+  auto action = m_actions.find(function);
+  if (action != m_actions.end() && !action->second.empty()) {
+    std::function<void()> run = std::move(action->second.front());
+    action->second.erase(action->second.begin());
+    run();
+  }
   auto found = m_failures.find(function);
   if (found == m_failures.end() || found->second.empty()) return false;
   m_lastError = found->second.front();

@@ -11,6 +11,7 @@
 #include "service/ServiceControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class CFakeServiceControl : public IServiceControl {
   // The next call of the named function (for example "ChangeServiceConfigA")
   // fails with code, without doing anything.
   void FailNext(const std::string& function, DWORD code);
+  // Runs action when the named function is next called, before it does its
+  // work: the system changing between two calls of a caller.
+  void BeforeNext(const std::string& function, std::function<void()> action);
 
   // Names of the functions called, in order.
   const std::vector<std::string>& Calls() const { return m_calls; }
@@ -116,6 +120,7 @@ class CFakeServiceControl : public IServiceControl {
   std::uintptr_t m_nextHandle = 0x100;
   std::uintptr_t m_lock = 0;
   std::map<std::string, std::vector<DWORD>> m_failures;
+  std::map<std::string, std::vector<std::function<void()>>> m_actions;
   std::vector<std::string> m_calls;
   DWORD m_lastError = 0;
   DWORD m_slept = 0;

@@ -416,3 +416,69 @@ TEST_F(ServiceLayerTest, ManagerHandleIsClosedAtDestruction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service installed between the enumeration's sizing call and the call
+// that fills the buffer: the manager answers ERROR_MORE_DATA (234) with the
+// size it now needs, and is asked again with that size.
+TEST(ServiceEnumerationTest, AsksAgainWhenServicesAppearBetweenItsCalls) {
+  for (int appearing : {1, 2}) {
+    SCOPED_TRACE(std::to_string(appearing) + " services appearing");
+    CFakeServiceControl scm;
+    CFakeMessageBox boxes;
+    scm.AddService(Service("Alpha"));
+    scm.AddService(Service("Beta", SERVICE_RUNNING));
+    CServiceManager manager(scm, boxes);
+    scm.BeforeNext("EnumServicesStatusA", [] {});  // the sizing call
+    scm.BeforeNext("EnumServicesStatusA", [&] { scm.AddService(Service("LateArrival")); });
+    if (appearing == 2) {
+      scm.BeforeNext("EnumServicesStatusA", [&] { scm.AddService(Service("EvenLater")); });
+    }
+    std::vector<ServiceEntry> entries;
+    EXPECT_EQ(0, manager.EnumerateServices(kListSystemServices, &entries));
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.serviceName);
+    std::vector<std::string> expected = {"Alpha", "Beta", "LateArrival"};
+    if (appearing == 2) expected.push_back("EvenLater");
+    EXPECT_EQ(expected, names);
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+}
+
+// The slot holds one service: an open replaces a handle still held (closing
+// it), and a failed open leaves nothing behind for the next call to act on.
+TEST_F(ServiceLayerTest, AnOpenClosesTheHeldHandleAndAFailedOneLeavesNoService) {
+  scm.AddService(Service("Alerter", SERVICE_RUNNING));
+  scm.AddService(Service("Messenger"));
+  CServiceManager manager(scm, boxes);
+
+  ASSERT_EQ(0, manager.OpenServiceByName("Alerter", kAccessDelete));
+  ASSERT_EQ(0, manager.OpenServiceByName("Messenger", kAccessRead));
+  EXPECT_EQ(2u, scm.OpenHandleCount()) << "the manager and Messenger only";
+  manager.CloseService();
+
+  for (bool heldBefore : {false, true}) {
+    SCOPED_TRACE(heldBefore ? "Alerter opened before and not closed" : "nothing held before");
+    if (heldBefore) {
+      ASSERT_EQ(0, manager.OpenServiceByName("Alerter", kAccessDelete));
+    }
+    EXPECT_EQ(ERROR_SERVICE_DOES_NOT_EXIST, manager.OpenServiceByName("Absent", kAccessDelete));
+    EXPECT_EQ(1u, scm.OpenHandleCount());
+    EXPECT_EQ(ERROR_INVALID_HANDLE, manager.SetStartType(SERVICE_DISABLED));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, manager.StopAndDelete());
+    manager.CloseService();
+
+    const FakeService* alerter = scm.Find("Alerter");
+    ASSERT_NE(nullptr, alerter);
+    EXPECT_EQ(SERVICE_DEMAND_START, alerter->startType);
+    EXPECT_EQ(SERVICE_RUNNING, alerter->state);
+    EXPECT_FALSE(alerter->markedForDelete);
+    EXPECT_EQ(0, scm.CallCount("ControlService"));
+    EXPECT_EQ(0, scm.CallCount("DeleteService"));
+    EXPECT_FALSE(scm.DatabaseLocked());
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace

@@ -269,6 +269,36 @@ TEST_F(ServiceSystemTest, ExportThenImportLeavesEveryStartTypeAsItWas) {
   std::remove(path.c_str());
 }
 
+// A file with a NUL inside a line, a Ctrl-Z and an unknown word changes
+// exactly the services its text names, and nothing else on the system.
+TEST_F(ServiceSystemTest, AFileChangesExactlyTheServicesItsTextNames) {
+  const std::string named = Name("Named"), nul = Name("Nul"), word = Name("Word"),
+                    beforeStop = Name("BeforeStop"), afterStop = Name("AfterStop");
+  for (const std::string& name : {named, nul, word, beforeStop, afterStop}) {
+    ASSERT_TRUE(throwaway.Create(name, SERVICE_DEMAND_START)) << name;
+  }
+  std::map<std::string, DWORD> expected = AllStartTypes();
+  expected[named] = SERVICE_DISABLED;
+  expected[beforeStop] = SERVICE_AUTO_START;
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "kv-system-text.svc";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << named << "&已禁用\r\n"
+        << nul << std::string(1, '\0') << "junk&已禁用\r\n"
+        << word << "&停用\r\n"
+        << beforeStop << "&自动\x1A\r\n"
+        << afterStop << "&已禁用\r\n";
+  }
+
+  EXPECT_TRUE(ApplyConfigurationFile(manager, path, boxes));
+
+  EXPECT_EQ(expected, AllStartTypes());
+  EXPECT_TRUE(boxes.shown.empty());
+  std::remove(path.c_str());
+}
+
 // What the quick configuration does for the fifth profile, on throw-away
 // services that carry names of the knowledge base.
 TEST_F(ServiceSystemTest, ProfileFiveSetsTheKnowledgeBaseStartTypes) {

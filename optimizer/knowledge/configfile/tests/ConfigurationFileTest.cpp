@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,45 @@ TEST_F(ConfigurationFileTest, FilesInOtherEncodingsApplyNothing) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The file is read as text: a line ends at its line feed, a NUL byte makes
+// the line no text at all, and the first Ctrl-Z (0x1A) ends the file.
+TEST_F(ConfigurationFileTest, ApplyReadsTheFileAsText) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string bytes;
+    DWORD alerter;
+    DWORD messenger;
+  } cases[] = {
+      {"empty file", "", 3, 3},
+      {"NUL before the separator", "Alerter\0junk&已禁用\r\nMessenger&已禁用\r\n"s, 3, 4},
+      {"NUL in the word", "Alerter&已禁用\0\r\nMessenger&自动\r\n"s, 3, 2},
+      {"NUL alone", "\0\r\nMessenger&已禁用"s, 3, 4},
+      {"Ctrl-Z after a line's word", "Alerter&已禁用\x1A\r\nMessenger&已禁用"s, 4, 3},
+      {"Ctrl-Z at a line's start", "Alerter&自动\r\n\x1AMessenger&已禁用\r\n"s, 2, 3},
+      {"Ctrl-Z inside a name", "Alerter&自动\r\nMess\x1A" "enger&已禁用\r\n"s, 2, 3},
+      {"lone CR inside a line", "Alerter\r&已禁用\r\nMessenger&已禁用\r\r\n"s, 3, 3},
+      {"line feeds only", "Alerter&已禁用\nMessenger&自动"s, 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeServiceControl scm;
+    scm.AddService(Service("Alerter", 3));
+    scm.AddService(Service("Messenger", 3));
+    CServiceManager manager(scm, boxes);
+    const fs::path path = dir / "case.svc";
+    WriteBytes(path, c.bytes);
+
+    EXPECT_TRUE(ApplyConfigurationFile(manager, path.string(), boxes));
+
+    EXPECT_EQ(c.alerter, scm.Find("Alerter")->startType);
+    EXPECT_EQ(c.messenger, scm.Find("Messenger")->startType);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(scm.DatabaseLocked());
+    EXPECT_EQ(1u, scm.OpenHandleCount());
+  }
+}
+
 TEST_F(ConfigurationFileTest, MissingFileGivesTheFileErrorAndChangesNothing) {
   scm.AddService(Service("Alerter", 3));
   CServiceManager manager(scm, boxes);
@@ -183,6 +223,64 @@ TEST_F(ConfigurationFileTest, ExportThatCannotCreateItsFileWritesAndEnumeratesNo
   EXPECT_EQ(0, scm.CallCount("EnumServicesStatusA"));
   ASSERT_EQ(1u, boxes.shown.size());
   EXPECT_EQ("服务配置文件保存失败!", boxes.shown[0].text);
+}
+
+// A target that cannot be written is found before anything is asked of the
+// service manager, and the file beside it that a fixed temporary name would
+// take is left alone.
+TEST_F(ConfigurationFileTest, ExportChecksItsTargetFirstAndTakesAnUnusedTemporaryName) {
+  scm.AddService(Service("Alerter", SERVICE_AUTO_START));
+  CServiceManager manager(scm, boxes);
+
+  // A folder where the file should be.
+  const fs::path folder = dir / "config.svc";
+  fs::create_directories(folder / "inside");
+  EXPECT_FALSE(WriteConfigurationFile(manager, folder.string(), Collect()));
+  EXPECT_EQ(0, scm.CallCount("EnumServicesStatusA"));
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  fs::remove_all(folder);
+
+#ifdef _WIN32
+  // A read-only file, and one another program holds open without sharing.
+  const fs::path readOnly = dir / "readonly.svc";
+  WriteBytes(readOnly, "Old&自动\r\n");
+  SetFileAttributesA(readOnly.string().c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(WriteConfigurationFile(manager, readOnly.string(), Collect()));
+  SetFileAttributesA(readOnly.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ("Old&自动\r\n", ReadBytes(readOnly));
+  const fs::path locked = dir / "locked.svc";
+  WriteBytes(locked, "Old&自动\r\n");
+  HANDLE held = CreateFileA(locked.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_FALSE(WriteConfigurationFile(manager, locked.string(), Collect()));
+  CloseHandle(held);
+  EXPECT_EQ("Old&自动\r\n", ReadBytes(locked));
+  EXPECT_EQ(0, scm.CallCount("EnumServicesStatusA"));
+  fs::remove(readOnly);
+  fs::remove(locked);
+#endif
+
+  // Files whose names a temporary file beside the target might have.
+  const fs::path path = dir / "config.svc";
+  const std::string mine = "not the optimizer's\r\n";
+  for (const char* name : {"config.svc.part", "config.svc.tmp", "config.svc~"}) {
+    WriteBytes(dir / name, mine);
+  }
+  ASSERT_TRUE(WriteConfigurationFile(manager, path.string(), Collect()));
+  EXPECT_EQ("Alerter&自动\r\n", ReadBytes(path));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    left.push_back(entry.path().filename().string());
+    if (entry.path() != path) {
+      EXPECT_EQ(mine, ReadBytes(entry.path())) << left.back();
+    }
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ((std::vector<std::string>{"config.svc", "config.svc.part", "config.svc.tmp",
+                                      "config.svc~"}),
+            left);
+  EXPECT_TRUE(reported.empty());
 }
 
 // A failure after the first bytes are written leaves the old file whole.

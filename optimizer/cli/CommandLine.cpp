@@ -1,0 +1,295 @@
+#include "cli/CommandLine.h"
+
+#include "knowledge/StartTypeApply.h"
+#include "knowledge/configfile/ConfigurationFile.h"
+#include "service/MessageBoxApi.h"
+#include "service/ServiceManager.h"
+#include "service/ServiceTexts.h"
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+std::string Lowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+CommandLineRequest Bad(const std::string& error) {
+  CommandLineRequest request;
+  request.mode = CommandLineMode::BadArguments;
+  request.error = error;
+  return request;
+}
+
+// The service layer's messages, written to the console: in this mode no
+// box is shown, and a question is answered No.
+class CConsoleMessageBox : public IMessageBoxApi {
+ public:
+  explicit CConsoleMessageBox(CommandLineContext& context) : m_context(context) {}
+  int MessageBoxA(HWND, LPCSTR lpText, LPCSTR, UINT uType) override {
+    m_context.writeLine(lpText ? lpText : "");
+    return (uType & MB_YESNO) ? IDNO : IDOK;
+  }
+
+ private:
+  CommandLineContext& m_context;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// One line per service: name, old start type, and the new start type or
+// the failure's code and text, separated by tabs. Lines go to the report
+// file, or to the console when there is none.
+class CReport : public IStartTypeObserver {
+ public:
+  CReport(CommandLineContext& context, std::FILE* file) : m_context(context), m_file(file) {}
+
+  void OnStartTypeSet(const StartTypeResult& result) override {
+    std::string line = result.serviceName + "\t" + StartTypeName(result.oldStartType) + "\t";
+    if (result.code == 0) {
+      line += StartTypeName(result.newStartType);
+      ++m_applied;
+    } else {
+      line += "失败 " + std::to_string(result.code) + " " + m_context.errorText(result.code);
+      ++m_failed;
+    }
+    if (m_file) {
+      line += "\r\n";
+      if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
+    } else {
+      m_context.writeLine(line);
+    }
+  }
+
+  int Applied() const { return m_applied; }
+  int Failed() const { return m_failed; }
+  bool WriteFailed() const { return m_writeFailed; }
+
+ private:
+  CommandLineContext& m_context;
+  std::FILE* m_file;
+  int m_applied = 0;
+  int m_failed = 0;
+  bool m_writeFailed = false;
+};
+
+// The export, with each failed service's code on the console; the exit
+// code it earns.
+int Export(CServiceManager& manager, const std::string& path, CommandLineContext& context) {
+  int failures = 0;
+  const bool written = WriteConfigurationFile(manager, path, [&](int code) {
+    ++failures;
+    context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
+  });
+  if (!written) {
+    context.writeLine("服务配置文件保存失败!");
+    return kExitBadArguments;
+  }
+  context.writeLine("服务配置文件保存成功!");
+  return failures ? kExitSomeFailed : kExitAllApplied;
+}
+
+int Apply(const CommandLineRequest& request, CServiceManager& manager,
+          CommandLineContext& context, IMessageBoxApi& messages) {
+  File reportFile;
+  if (!request.report.empty()) {
+    reportFile.reset(std::fopen(request.report.c_str(), "wb"));
+    if (!reportFile) {
+      context.writeLine("报告文件无法写入: " + request.report);
+      return kExitBadArguments;
+    }
+  }
+  if (!request.backup.empty()) {
+    const int backup = Export(manager, request.backup, context);
+    if (backup != kExitAllApplied) {
+      context.writeLine("备份未能完成, 没有更改任何服务。");
+      return backup;
+    }
+  }
+  CReport report(context, reportFile.get());
+  StartTypeApplyOptions options;
+  options.readOldStartTypes = true;
+  options.dryRun = request.dryRun;
+  if (request.mode == CommandLineMode::Import) {
+    if (!ApplyConfigurationFile(manager, request.file, messages, report, options)) {
+      return kExitBadArguments;
+    }
+  } else {
+    ApplyProfile(manager, request.profile, report, options, context.knowledge);
+  }
+  if (reportFile && std::fclose(reportFile.release()) != 0) context.writeLine("报告文件写入失败");
+  if (request.dryRun) {
+    context.writeLine("试运行: " + std::to_string(report.Applied()) +
+                      " 个服务将被设置, 没有更改任何服务。");
+  } else {
+    context.writeLine("已设置 " + std::to_string(report.Applied()) + " 个服务, 失败 " +
+                      std::to_string(report.Failed()) + " 个。");
+  }
+  if (report.WriteFailed()) context.writeLine("报告文件写入失败");
+  return report.Failed() ? kExitSomeFailed : kExitAllApplied;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  const std::size_t n = commandLine.size();
+  for (;;) {
+    while (i < n && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    for (; i < n; ++i) {
+      const char c = commandLine[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\') {
+        std::size_t slashes = 0;
+        while (i < n && commandLine[i] == '\\') {
+          ++slashes;
+          ++i;
+        }
+        if (i < n && commandLine[i] == '"') {
+          // 2n backslashes and a quote: n backslashes, and the quote
+          // groups; 2n+1: n backslashes and a quote character.
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2) {
+            arg += '"';
+            continue;
+          }
+          --i;
+          continue;
+        }
+        arg.append(slashes, '\\');
+        --i;
+        continue;
+      }
+      if (c == '"') {
+        // Inside quotes, "" is a quote character.
+        if (quoted && i + 1 < n && commandLine[i + 1] == '"') {
+          arg += '"';
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        continue;
+      }
+      arg += c;
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineRequest request;
+  if (args.empty()) return request;
+  bool seen[7] = {};
+  enum { kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage };
+  const struct {
+    const char* name;
+    int option;
+    bool takesValue;
+  } options[] = {{"/export", kExport, true},  {"/import", kImport, true},
+                 {"/profile", kProfile, true}, {"/report", kReport, true},
+                 {"/backup", kBackup, true},   {"/dry-run", kDryRun, false},
+                 {"/?", kUsage, false}};
+  auto find = [&options](const std::string& arg) {
+    const std::string name = Lowered(arg);
+    const auto* option = std::begin(options);
+    while (option != std::end(options) && name != option->name) ++option;
+    return option;
+  };
+  std::string profile;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto* option = find(args[i]);
+    if (option == std::end(options)) return Bad("未知参数: " + args[i]);
+    if (seen[option->option]) return Bad("参数重复: " + args[i]);
+    seen[option->option] = true;
+    if (!option->takesValue) continue;
+    // An option name in the place of the value means the value is missing.
+    if (i + 1 >= args.size() || args[i + 1].empty() || find(args[i + 1]) != std::end(options)) {
+      return Bad("参数缺少值: " + args[i]);
+    }
+    const std::string& value = args[++i];
+    switch (option->option) {
+      case kExport:
+      case kImport: request.file = value; break;
+      case kProfile: profile = value; break;
+      case kReport: request.report = value; break;
+      case kBackup: request.backup = value; break;
+    }
+  }
+  const int modes = seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage];
+  if (modes != 1) return Bad("请指定 /export、/import、/profile 或 /? 中的一个");
+  if (seen[kUsage]) {
+    if (args.size() != 1) return Bad("/? 不能与其他参数一起使用");
+    request.mode = CommandLineMode::Usage;
+    return request;
+  }
+  if (seen[kExport] && (seen[kReport] || seen[kBackup] || seen[kDryRun])) {
+    return Bad("/export 不能与 /report、/backup 或 /dry-run 一起使用");
+  }
+  if (seen[kImport] && seen[kBackup]) return Bad("/backup 只能与 /profile 一起使用");
+  if (seen[kProfile]) {
+    if (profile.size() != 1 || profile[0] < '1' || profile[0] > '5') {
+      return Bad("配置编号应为 1 到 5: " + profile);
+    }
+    request.profile = profile[0] - '0';
+  }
+  request.mode = seen[kExport] ? CommandLineMode::Export
+                 : seen[kImport] ? CommandLineMode::Import
+                                 : CommandLineMode::Profile;
+  request.dryRun = seen[kDryRun];
+  return request;
+}
+
+const char* CommandLineUsage() {
+  return "用法: Kelvane.exe [参数]\r\n"
+         "不带参数时打开主窗口。\r\n"
+         "\r\n"
+         "  /export 文件        把所有系统服务的启动类型导出为 .svc 配置文件\r\n"
+         "  /import 文件        应用 .svc 配置文件中的启动类型, 未安装的服务跳过\r\n"
+         "  /profile N          应用预设配置 N: 1 默认配置, 2 安全配置, 3 网络配置,\r\n"
+         "                      4 游戏配置, 5 发烧配置\r\n"
+         "  /backup 文件        与 /profile 一起: 先导出当前启动类型, 导出失败则不应用\r\n"
+         "  /report 文件        与 /import 或 /profile 一起: 每个服务一行, 写出服务名、\r\n"
+         "                      原启动类型和新启动类型或失败代码; 不指定时写到控制台\r\n"
+         "  /dry-run            与 /import 或 /profile 一起: 只报告将要设置的启动类型,\r\n"
+         "                      不更改任何服务\r\n"
+         "  /?                  显示本说明\r\n"
+         "\r\n"
+         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误或文件无法读写,\r\n"
+         "          3 无法打开服务控制管理器";
+}
+
+int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context) {
+  switch (request.mode) {
+    case CommandLineMode::Window:
+    case CommandLineMode::Usage:
+      context.writeLine(CommandLineUsage());
+      return kExitAllApplied;
+    case CommandLineMode::BadArguments:
+      context.writeLine(request.error);
+      context.writeLine(CommandLineUsage());
+      return kExitBadArguments;
+    default:
+      break;
+  }
+  CConsoleMessageBox messages(context);
+  CServiceManager manager(context.system, messages);
+  if (!manager.HasManager()) {
+    context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
+    return kExitNoServiceManager;
+  }
+  if (request.mode == CommandLineMode::Export) return Export(manager, request.file, context);
+  return Apply(request, manager, context, messages);
+}

@@ -1,0 +1,61 @@
+// Kelvane without a window: export, import and profiles run from a command
+// line, for scripts that keep many machines to one baseline. Messages and
+// the report go to the console the program was started from; nothing is
+// shown in a window, and the run ends with an exit code.
+//
+//   Kelvane.exe /export FILE
+//   Kelvane.exe /import FILE [/report FILE] [/dry-run]
+//   Kelvane.exe /profile N [/backup FILE] [/report FILE] [/dry-run]
+//   Kelvane.exe /?
+#pragma once
+
+#include "knowledge/KnowledgeBase.h"
+#include "service/ServiceControl.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum CommandLineExitCode {
+  kExitAllApplied = 0,
+  kExitSomeFailed = 1,    // the report says which services
+  kExitBadArguments = 2,  // also an unreadable or unwritable file
+  kExitNoServiceManager = 3,
+};
+
+enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile };
+
+struct CommandLineRequest {
+  CommandLineMode mode = CommandLineMode::Window;
+  std::string file;      // /export, /import
+  int profile = 0;       // /profile, 1-5
+  std::string report;    // /report, empty for the console
+  std::string backup;    // /backup, empty for none
+  bool dryRun = false;   // /dry-run
+  std::string error;     // what is wrong with bad arguments
+};
+
+// The arguments of a Windows command line (without the program's name),
+// split as the C runtime splits them: blanks separate, double quotes group,
+// backslashes escape a quote only.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// Decides what the arguments ask for; no arguments ask for the window.
+// Option names are matched without regard to letter case.
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, in code page 936.
+const char* CommandLineUsage();
+
+// What a run needs from the system.
+struct CommandLineContext {
+  IServiceControl& system;
+  // Writes one line of code page 936 text to the console.
+  std::function<void(const std::string& line)> writeLine;
+  // The system's text for an error code, for the report.
+  std::function<std::string(int code)> errorText;
+  const CKnowledgeSource& knowledge = ProgramKnowledge();
+};
+
+// Runs a request that is not for the window; the result is the exit code.
+int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context);

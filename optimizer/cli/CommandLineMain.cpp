@@ -1,0 +1,79 @@
+#include "cli/CommandLineMain.h"
+
+#include "cli/CommandLine.h"
+#include "service/SystemServiceControl.h"
+
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+namespace {
+
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// The console of the program that started this one. Output redirected by
+// the caller (a file or a pipe) is used as it is; otherwise the program,
+// which has no console of its own, attaches to its parent's.
+class CParentConsole {
+ public:
+  CParentConsole() {
+    m_hOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (Usable(m_hOut) && GetFileType(m_hOut) != FILE_TYPE_UNKNOWN) return;
+    m_hOut = nullptr;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    m_hOut = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    m_bOwned = Usable(m_hOut);
+  }
+  ~CParentConsole() {
+    if (m_bOwned) CloseHandle(m_hOut);
+  }
+  CParentConsole(const CParentConsole&) = delete;
+  CParentConsole& operator=(const CParentConsole&) = delete;
+
+  // The text is code page 936, written as it is; with no console it goes
+  // nowhere.
+  void WriteLine(const std::string& line) {
+    if (!Usable(m_hOut)) return;
+    const std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(m_hOut, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+ private:
+  HANDLE m_hOut = nullptr;
+  bool m_bOwned = false;
+};
+
+// The system's message for an error code, without its line break.
+std::string SystemErrorText(int code) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    --length;
+  }
+  return std::string(text, length);
+}
+
+}  // namespace
+
+bool HasCommandLineArguments(const char* lpCmdLine) {
+  return lpCmdLine && !SplitCommandLine(lpCmdLine).empty();
+}
+
+int RunKelvaneCommandLine(const char* lpCmdLine) {
+  CParentConsole console;
+  CSystemServiceControl system;
+  CommandLineContext context{system,
+                             [&console](const std::string& line) { console.WriteLine(line); },
+                             SystemErrorText};
+  try {
+    return RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
+  } catch (const std::bad_alloc&) {
+    console.WriteLine("内存不足, 操作中止。");
+    return kExitSomeFailed;
+  }
+}

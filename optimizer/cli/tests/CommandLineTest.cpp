@@ -1,0 +1,289 @@
+// The command line: its arguments by table, and each mode run against the
+// in-memory service manager with the console collected.
+#include "cli/CommandLine.h"
+
+#include "service/testing/FakeServiceControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+TEST(CommandLineSplitTest, FollowsTheRuntimesRules) {
+  const struct {
+    const char* line;
+    Args args;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"/export a.svc", {"/export", "a.svc"}},
+      {"  /import\t\"C:\\Documents and Settings\\a b.svc\"  ", {"/import", "C:\\Documents and Settings\\a b.svc"}},
+      {"C:\\dir\\ \"x\"", {"C:\\dir\\", "x"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"a\\\"b", {"a\"b"}},
+      {"\"\"", {""}},
+      {"\"a\"\"b\"", {"a\"b"}},
+      {"配置\\服务.svc", {"配置\\服务.svc"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.args, SplitCommandLine(c.line)) << c.line;
+}
+
+TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
+  using M = CommandLineMode;
+  const struct {
+    Args args;
+    M mode;
+    std::string file;
+    int profile;
+    std::string report;
+    std::string backup;
+    bool dryRun;
+  } good[] = {
+      {{}, M::Window, "", 0, "", "", false},
+      {{"/?"}, M::Usage, "", 0, "", "", false},
+      {{"/export", "a.svc"}, M::Export, "a.svc", 0, "", "", false},
+      {{"/EXPORT", "a.svc"}, M::Export, "a.svc", 0, "", "", false},
+      {{"/import", "a.svc"}, M::Import, "a.svc", 0, "", "", false},
+      {{"/import", "a.svc", "/report", "r.txt", "/dry-run"}, M::Import, "a.svc", 0, "r.txt", "", true},
+      {{"/Dry-Run", "/report", "r.txt", "/import", "a.svc"}, M::Import, "a.svc", 0, "r.txt", "", true},
+      {{"/profile", "5"}, M::Profile, "", 5, "", "", false},
+      {{"/profile", "1", "/backup", "b.svc"}, M::Profile, "", 1, "", "b.svc", false},
+      {{"/profile", "3", "/dry-run", "/report", "r.txt"}, M::Profile, "", 3, "r.txt", "", true},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLineRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(c.mode, request.mode) << request.error;
+    EXPECT_EQ(c.file, request.file);
+    EXPECT_EQ(c.profile, request.profile);
+    EXPECT_EQ(c.report, request.report);
+    EXPECT_EQ(c.backup, request.backup);
+    EXPECT_EQ(c.dryRun, request.dryRun);
+  }
+
+  const Args bad[] = {
+      {""},
+      {"a.svc"},
+      {"/export"},
+      {"/export", "/dry-run"},
+      {"/import", "/REPORT", "r.txt"},
+      {"/export", ""},
+      {"/export", "a.svc", "b.svc"},
+      {"/export", "a.svc", "/export", "b.svc"},
+      {"/export", "a.svc", "/import", "b.svc"},
+      {"/export", "a.svc", "/report", "r.txt"},
+      {"/export", "a.svc", "/dry-run"},
+      {"/export", "a.svc", "/backup", "b.svc"},
+      {"/import", "a.svc", "/backup", "b.svc"},
+      {"/import", "a.svc", "/report"},
+      {"/import", "a.svc", "/dry-run", "/dry-run"},
+      {"/profile"},
+      {"/profile", "0"},
+      {"/profile", "6"},
+      {"/profile", "05"},
+      {"/profile", "1x"},
+      {"/profile", "-1"},
+      {"/profile", "2", "/import", "a.svc"},
+      {"/dry-run"},
+      {"/report", "r.txt"},
+      {"/backup", "b.svc"},
+      {"/?", "/export", "a.svc"},
+      {"/?", "/?"},
+      {"/help"},
+      {"-export", "a.svc"},
+  };
+  for (const Args& args : bad) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CommandLineRequest request = ParseCommandLine(args);
+    EXPECT_EQ(M::BadArguments, request.mode);
+    EXPECT_FALSE(request.error.empty());
+  }
+}
+
+FakeService Service(const std::string& name, DWORD startType) {
+  FakeService service;
+  service.name = name;
+  service.startType = startType;
+  return service;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const char* const kChangingCalls[] = {"LockServiceDatabase", "ChangeServiceConfigA",
+                                      "UnlockServiceDatabase", "StartServiceA",
+                                      "ControlService", "DeleteService"};
+
+class CommandLineRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("kv-cli-" + std::string(test->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    scm.AddService(Service("Alerter", SERVICE_DEMAND_START));
+    scm.AddService(Service("Messenger", SERVICE_AUTO_START));
+    scm.AddService(Service("Themes", SERVICE_DISABLED));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Run(const Args& args) {
+    return RunCommandLine(ParseCommandLine(args), context);
+  }
+  std::string Path(const char* name) { return (dir / name).string(); }
+  int ChangingCalls() {
+    int calls = 0;
+    for (const char* call : kChangingCalls) calls += scm.CallCount(call);
+    return calls;
+  }
+
+  fs::path dir;
+  CFakeServiceControl scm;
+  std::vector<std::string> console;
+  CommandLineContext context{
+      scm, [this](const std::string& line) { console.push_back(line); },
+      [](int code) { return "text of " + std::to_string(code); }};
+};
+
+TEST_F(CommandLineRunTest, BadArgumentsAndUsageTouchNoService) {
+  EXPECT_EQ(kExitBadArguments, Run({"/profile", "9"}));
+  ASSERT_EQ(2u, console.size());
+  EXPECT_EQ("配置编号应为 1 到 5: 9", console[0]);
+  EXPECT_EQ(CommandLineUsage(), console[1]);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/?"}));
+  EXPECT_EQ((std::vector<std::string>{CommandLineUsage()}), console);
+  EXPECT_NE(std::string(CommandLineUsage()).find("用法"), std::string::npos);
+  EXPECT_TRUE(scm.Calls().empty());
+}
+
+TEST_F(CommandLineRunTest, NoServiceManagerEndsWithCodeThree) {
+  scm.SetManagerAvailable(false);
+  for (const Args& args : {Args{"/export", Path("a.svc")}, Args{"/profile", "5"}}) {
+    console.clear();
+    EXPECT_EQ(kExitNoServiceManager, Run(args));
+    EXPECT_EQ((std::vector<std::string>{"无法打开服务控制管理器, 请以管理员身份运行。"}), console);
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.svc"));
+  EXPECT_EQ(0, scm.CallCount("OpenServiceA"));
+}
+
+TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysItCouldNot) {
+  EXPECT_EQ(kExitAllApplied, Run({"/export", Path("a.svc")}));
+  EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n", ReadBytes(dir / "a.svc"));
+  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存成功!"}), console);
+
+  console.clear();
+  scm.Find("Messenger")->deniesAccess = true;
+  EXPECT_EQ(kExitSomeFailed, Run({"/export", Path("b.svc")}));
+  EXPECT_EQ("Alerter&手动\r\nThemes&已禁用\r\n", ReadBytes(dir / "b.svc"));
+  EXPECT_EQ((std::vector<std::string>{"失败 5 text of 5", "服务配置文件保存成功!"}), console);
+
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/export", Path("missing/c.svc")}));
+  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存失败!"}), console);
+}
+
+// The second of three lines fails: the run goes on, the report names the
+// failure, and the exit code says some services failed.
+TEST_F(CommandLineRunTest, ImportWithAFailureInTheMiddle) {
+  WriteBytes(dir / "in.svc",
+             "Alerter&已禁用\r\nMessenger&手动\r\nNotInstalled&自动\r\nThemes&自动\r\n");
+  scm.Find("Messenger")->markedForDelete = true;
+
+  EXPECT_EQ(kExitSomeFailed, Run({"/import", Path("in.svc"), "/report", Path("report.txt")}));
+
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Themes")->startType);
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\n"
+            "Messenger\t自动\t失败 1072 text of 1072\r\n"
+            "Themes\t已禁用\t自动\r\n",
+            ReadBytes(dir / "report.txt"));
+  EXPECT_EQ((std::vector<std::string>{"已设置 2 个服务, 失败 1 个。"}), console);
+  EXPECT_FALSE(scm.DatabaseLocked());
+  EXPECT_EQ(0u, scm.OpenHandleCount());
+}
+
+TEST_F(CommandLineRunTest, ImportWithoutAReportFileWritesItToTheConsole) {
+  WriteBytes(dir / "in.svc", "Alerter&自动\r\n");
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc")}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t自动", "已设置 1 个服务, 失败 0 个。"}),
+            console);
+}
+
+TEST_F(CommandLineRunTest, UnreadableFilesEndWithCodeTwoAndChangeNothing) {
+  EXPECT_EQ(kExitBadArguments, Run({"/import", Path("absent.svc")}));
+  EXPECT_EQ((std::vector<std::string>{"文件错误！请选择正确的配置文件！"}), console);
+
+  console.clear();
+  WriteBytes(dir / "in.svc", "Alerter&自动\r\n");
+  EXPECT_EQ(kExitBadArguments,
+            Run({"/import", Path("in.svc"), "/report", Path("missing/report.txt")}));
+  EXPECT_EQ(1u, console.size());
+
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/profile", "5", "/backup", Path("missing/b.svc")}));
+  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存失败!", "备份未能完成, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(0, ChangingCalls());
+}
+
+TEST_F(CommandLineRunTest, ProfileWithBackupExportsFirstThenApplies) {
+  EXPECT_EQ(kExitAllApplied,
+            Run({"/profile", "5", "/backup", Path("b.svc"), "/report", Path("r.txt")}));
+  EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n", ReadBytes(dir / "b.svc"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Messenger")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Themes")->startType);
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\nMessenger\t自动\t已禁用\r\nThemes\t已禁用\t自动\r\n",
+            ReadBytes(dir / "r.txt"));
+  // The export ran to its end before the first change.
+  const auto& calls = scm.Calls();
+  const auto enumerated = std::find(calls.begin(), calls.end(), "EnumServicesStatusA");
+  const auto changed = std::find(calls.begin(), calls.end(), "ChangeServiceConfigA");
+  EXPECT_LT(enumerated, changed);
+  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存成功!", "已设置 3 个服务, 失败 0 个。"}),
+            console);
+}
+
+// A backup that leaves services out is no backup: nothing is applied.
+TEST_F(CommandLineRunTest, IncompleteBackupAppliesNothing) {
+  scm.Find("Themes")->deniesAccess = true;
+  EXPECT_EQ(kExitSomeFailed, Run({"/profile", "5", "/backup", Path("b.svc")}));
+  EXPECT_EQ(0, ChangingCalls());
+  EXPECT_EQ("备份未能完成, 没有更改任何服务。", console.back());
+}
+
+TEST_F(CommandLineRunTest, DryRunReportsAndMakesNoChangingCall) {
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nThemes&自动\r\n");
+  EXPECT_EQ(kExitAllApplied,
+            Run({"/import", Path("in.svc"), "/dry-run", "/report", Path("r.txt")}));
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\nThemes\t已禁用\t自动\r\n", ReadBytes(dir / "r.txt"));
+  EXPECT_EQ((std::vector<std::string>{"试运行: 2 个服务将被设置, 没有更改任何服务。"}), console);
+
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/profile", "5", "/dry-run"}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t已禁用", "Messenger\t自动\t已禁用",
+                                      "Themes\t已禁用\t自动",
+                                      "试运行: 3 个服务将被设置, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(0, ChangingCalls());
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Alerter")->startType);
+}
+
+}  // namespace

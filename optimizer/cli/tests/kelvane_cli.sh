@@ -1,0 +1,114 @@
+# Kelvane.exe run from a shell under Wine, against the real service control
+# manager, with throw-away services:
+#   bash kelvane_cli.sh SOURCE-DIR BUILD-DIR KELVANE-EXE HELPER-EXE THROWAWAY-EXE
+# Every run must end by itself: a window or a message box would wait for a
+# person and the run would be killed by its time limit.
+set -euo pipefail
+
+root=$1
+build=$2
+kelvane=$3
+helper=$4
+throwaway=$5
+prefix=$build/wineprefix
+work=$prefix/drive_c/kvcli
+wwork='C:\kvcli'
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+win() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$@"; }
+# kv ARGS...: Kelvane's exit code; its console output in $work/out.txt (UTF-8).
+kv() {
+  local rc=0
+  win "$work/Kelvane.exe" "$@" >"$work/out.gbk" 2>/dev/null </dev/null || rc=$?
+  iconv -f GBK -t UTF-8 "$work/out.gbk" | tr -d '\r' >"$work/out.txt"
+  return $rc
+}
+expect_code() {
+  local want=$1 rc=0
+  shift
+  kv "$@" || rc=$?
+  [ "$rc" = "$want" ] || { cat "$work/out.txt" >&2; fail "Kelvane $* ended with $rc, expected $want"; }
+}
+type_of() { win "$helper" type "$1" | tr -d '\r'; }
+expect_type() {
+  local got
+  got=$(type_of "$1")
+  [ "$got" = "$2" ] || fail "$1 has start type [$got], expected [$2]"
+}
+utf8() { iconv -f GBK -t UTF-8 "$1" | tr -d '\r'; }
+
+rm -rf "$work"
+mkdir -p "$work"
+cp "$kelvane" "$work/Kelvane.exe"
+cp "$throwaway" "$work/kv_throwaway_service.exe"
+
+# Throw-away services, two of them named like knowledge-base services the
+# prefix does not have (profile 5 disables Alerter and sets Themes to
+# automatic).
+a=KvCliAuto$$ m=KvCliManual$$ d=KvCliOff$$
+services=("$a" "$m" "$d" Alerter Themes)
+cleanup() {
+  # The profile changed the prefix's own services too: put them back.
+  if [ -f "$work/backup.svc" ]; then kv /import "$wwork\\backup.svc" || true; fi
+  for s in "${services[@]}"; do win "$helper" delete "$s" >/dev/null 2>&1 || true; done
+}
+trap cleanup EXIT
+for s in Alerter Themes; do
+  if type_of "$s" >/dev/null 2>&1; then fail "the prefix has a service $s of its own"; fi
+done
+win "$helper" create "$a" 2 "$wwork\\kv_throwaway_service.exe" || fail "cannot create $a"
+win "$helper" create "$m" 3 "$wwork\\kv_throwaway_service.exe" || fail "cannot create $m"
+win "$helper" create "$d" 4 "$wwork\\kv_throwaway_service.exe" || fail "cannot create $d"
+win "$helper" create Alerter 2 "$wwork\\kv_throwaway_service.exe" || fail "cannot create Alerter"
+win "$helper" create Themes 4 "$wwork\\kv_throwaway_service.exe" || fail "cannot create Themes"
+
+# Usage and bad arguments.
+expect_code 0 /?
+grep -q '^用法: Kelvane.exe' "$work/out.txt" || fail "no usage text"
+expect_code 2 /profile 9
+grep -q '^用法: Kelvane.exe' "$work/out.txt" || fail "bad arguments give no usage text"
+expect_code 2 /import "$wwork\\absent.svc"
+grep -q '文件错误！请选择正确的配置文件！' "$work/out.txt" || fail "no file error"
+
+# Export, re-type, import restores.
+expect_code 0 /export "$wwork\\base.svc"
+grep -q '服务配置文件保存成功!' "$work/out.txt" || fail "export said nothing"
+utf8 "$work/base.svc" | grep -qx "$a&自动" || fail "export lacks $a"
+utf8 "$work/base.svc" | grep -qx "$m&手动" || fail "export lacks $m"
+utf8 "$work/base.svc" | grep -qx "$d&已禁用" || fail "export lacks $d"
+# The lines of our services, as the export wrote them (the prefix's own
+# driver hosts are marked for deletion and refuse every change).
+LC_ALL=C grep "^KvCli.*$$" "$work/base.svc" >"$work/mine.svc"
+[ "$(wc -l <"$work/mine.svc")" = 3 ] || fail "three lines expected in the export"
+win "$helper" set "$a" 4
+win "$helper" set "$m" 2
+win "$helper" set "$d" 3
+
+expect_code 0 /import "$wwork\\mine.svc" /dry-run /report "$wwork\\dry.txt"
+expect_type "$a" 4
+utf8 "$work/dry.txt" | grep -qx "$a	已禁用	自动" || fail "dry run report lacks $a"
+
+expect_code 0 /import "$wwork\\mine.svc" /report "$wwork\\report.txt"
+expect_type "$a" 2
+expect_type "$m" 3
+expect_type "$d" 4
+utf8 "$work/report.txt" | grep -qx "$m	自动	手动" || fail "report lacks $m"
+
+# Profile 5 with a backup: the export is written first, then the profile
+# applied.
+expect_code 0 /profile 5 /backup "$wwork\\backup.svc"
+utf8 "$work/backup.svc" | grep -qx "Alerter&自动" || fail "backup lacks Alerter as it was"
+utf8 "$work/backup.svc" | grep -qx "Themes&已禁用" || fail "backup lacks Themes as it was"
+expect_type Alerter 4
+expect_type Themes 2
+grep -q '^已设置 ' "$work/out.txt" || fail "profile said nothing"
+
+# A script of cmd waits for the program with start /wait and reads its code.
+rc=0
+win cmd /c "start /wait $wwork\\Kelvane.exe /profile 0" >/dev/null 2>&1 </dev/null || rc=$?
+[ "$rc" = 2 ] || fail "cmd read $rc for bad arguments"
+
+echo "kelvane command line: all checks passed"
