@@ -2,7 +2,7 @@
 // file; it is applied to an in-memory service control manager that knows the
 // services the seed files name.
 #include "knowledge/configfile/ConfigurationFile.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include "FuzzCheck.h"

@@ -2,6 +2,8 @@
 
 #include "ServiceMgrDlg.h"
 
+#include <commctrl.h>
+
 namespace {
 CServiceMgrApp* g_pApp = nullptr;
 }
@@ -11,6 +13,8 @@ CServiceMgrApp* GetServiceMgrApp() { return g_pApp; }
 CServiceMgrApp::CServiceMgrApp(HINSTANCE hInstance) : m_hInstance(hInstance) {}
 
 int CServiceMgrApp::Run() {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
   CServiceMgrDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal(m_hInstance);

@@ -5,7 +5,7 @@
 // belong to the main window.
 #pragma once
 
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
 
