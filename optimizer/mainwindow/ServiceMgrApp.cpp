@@ -1,6 +1,8 @@
 #include "ServiceMgrApp.h"
 
 #include "ServiceMgrDlg.h"
+#include "framework/SystemMessageBox.h"
+#include "service/SystemServiceControl.h"
 
 #include <commctrl.h>
 
@@ -14,10 +16,13 @@ CServiceMgrApp::CServiceMgrApp(HINSTANCE hInstance) : m_hInstance(hInstance) {}
 
 int CServiceMgrApp::Run() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
-  CServiceMgrDlg dlg;
+  ::InitCommonControlsEx(&controls);
+  SetResourceInstance(m_hInstance);
+  CSystemServiceControl system;
+  CSystemMessageBox messages;
+  CServiceMgrDlg dlg(system, messages);
   m_pMainWnd = &dlg;
-  dlg.DoModal(m_hInstance);
+  dlg.DoModal();
   m_pMainWnd = nullptr;
   return 0;
 }
