@@ -3,7 +3,7 @@
 // after it. It is read from an in-memory registry (growing after the key
 // was measured when the first byte is odd) and turned into the row's icon
 // path and detail text.
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "startup/StartupItems.h"
 #include "startup/testing/FakeRunRegistry.h"
 

@@ -7,7 +7,7 @@
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "knowledge/testing/FakeAnswerFileApi.h"
 #include "knowledge/wizard/OptimizeWizard.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include "FuzzCheck.h"

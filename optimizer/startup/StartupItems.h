@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/WinTypes.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "startup/RunRegistry.h"
 
 extern const char kRunKeyPath[];  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Run"

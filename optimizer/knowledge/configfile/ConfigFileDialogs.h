@@ -6,7 +6,7 @@
 
 #include "common/WinTypes.h"
 #include "knowledge/ConfigurationHost.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
 

@@ -8,7 +8,7 @@
 #include "common/WinTypes.h"
 #include "knowledge/ConfigurationHost.h"
 #include "knowledge/KnowledgeBase.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 struct QuickProfile {
   int nProfile;                // 1-5, the apply value

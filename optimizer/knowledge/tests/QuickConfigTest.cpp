@@ -3,7 +3,7 @@
 #include "knowledge/quickconfig/QuickConfig.h"
 
 #include "knowledge/testing/RecordingHost.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "service/SystemServiceControl.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 
 #include <gtest/gtest.h>
 

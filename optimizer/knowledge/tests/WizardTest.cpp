@@ -8,7 +8,7 @@
 #include "knowledge/testing/FakeAnswerFileApi.h"
 #include "knowledge/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "knowledge/ConfigurationHost.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/wizard/AnswerFileApi.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "service/ServiceManager.h"
 
 // The three choices (control ids of dialog 173) and the words they write.

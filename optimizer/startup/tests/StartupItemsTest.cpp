@@ -3,7 +3,7 @@
 // and the delete of ticked rows with the rows whose deletion failed kept.
 #include "startup/StartupItems.h"
 
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "startup/testing/FakeRunRegistry.h"
 
 #include <gtest/gtest.h>

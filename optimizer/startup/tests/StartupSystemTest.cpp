@@ -3,7 +3,7 @@
 // when the machine's key is not writable or a deletion is refused.
 #include "startup/StartupItems.h"
 
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "knowledge/configfile/ConfigFileDialogs.h"
 
 #include "knowledge/testing/RecordingHost.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

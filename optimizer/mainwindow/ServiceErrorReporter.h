@@ -1,0 +1,32 @@
+// The main window's single failure reporter. The window implements
+// IServiceWindow::ReportServiceError by forwarding to one of these, and
+// gives it two hooks of its own: stopping the refresh (kill timer 1) and
+// asking the program to end (PostQuitMessage(0)).
+#pragma once
+
+#include "framework/MessageBoxApi.h"
+
+#include <functional>
+
+class CServiceErrorReporter {
+ public:
+  CServiceErrorReporter(IMessageBoxApi& messages, std::function<void()> stopRefresh,
+                        std::function<void()> requestQuit);
+
+  // Shows the failure table's message for a nonzero code (caption "提示",
+  // exclamation icon). For a fatal code the refresh is stopped first, then
+  // the message shown, then the quit requested; the quit is requested once
+  // however many fatal failures follow. The caller goes on with its next
+  // step either way.
+  void ReportServiceError(int nCode);
+
+  // True once a fatal failure asked the program to end. The window does not
+  // start its refresh again after that.
+  bool QuitRequested() const { return m_bQuitRequested; }
+
+ private:
+  IMessageBoxApi& m_messages;
+  std::function<void()> m_stopRefresh;
+  std::function<void()> m_requestQuit;
+  bool m_bQuitRequested = false;
+};

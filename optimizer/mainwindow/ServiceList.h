@@ -1,0 +1,105 @@
+// The service list of the main window: which services a category keeps,
+// the count line, the order of the rows, the 500 ms refresh and the
+// enabling of the start, pause and stop commands. Written against the rows
+// seam and the service slot, so it runs against the fake service manager
+// as well as in the window.
+#pragma once
+
+#include "common/WinTypes.h"
+#include "mainwindow/ServiceRows.h"
+#include "mainwindow/ServiceSlot.h"
+
+#include <optional>
+#include <string>
+
+// Item values of the category tree: 1000-1009 list system services,
+// 1010-1018 drivers.
+enum ServiceCategory : int {
+  kCategoryAllServices = 1000,
+  kCategoryRunningServices = 1001,
+  kCategoryPausedServices = 1002,
+  kCategoryStoppedServices = 1003,
+  kCategoryAutoServices = 1004,
+  kCategoryManualServices = 1005,
+  kCategoryDisabledServices = 1006,
+  kCategoryLocalSystem = 1007,
+  kCategoryLocalService = 1008,
+  kCategoryNetworkService = 1009,
+  kCategoryAllDrivers = 1010,
+  kCategoryRunningDrivers = 1011,
+  kCategoryPausedDrivers = 1012,
+  kCategoryStoppedDrivers = 1013,
+  kCategoryAutoDrivers = 1014,
+  kCategoryManualDrivers = 1015,
+  kCategoryDisabledDrivers = 1016,
+  kCategorySystemStartDrivers = 1017,
+  kCategoryBootStartDrivers = 1018,
+};
+
+// Codes of SetControlState: which of start, pause and stop are enabled.
+enum ControlState : int {
+  kControlNone = 0,          // nothing can be done
+  kControlStopOnly = 1,      // running (or start pending), stop only
+  kControlPauseStop = 9,     // running and pausable
+  kControlStart = 100,       // stopped and startable
+  kControlContinueStop = 101,  // paused: Start continues
+};
+
+// Start means button 1005 and menu item 32778, pause 1006 and 32774, stop
+// 1008 and 32775.
+struct CommandEnabling {
+  bool start;
+  bool pause;
+  bool stop;
+};
+
+// The enabling a control-state code stands for; nothing for any other code,
+// which changes nothing.
+std::optional<CommandEnabling> CommandsEnabledBy(int nControlState);
+
+// The control-state rule, from a row's status text (column 2), start-type
+// text (column 3) and the service's accepted controls (SERVICE_ACCEPT_*).
+int ControlStateFor(const std::string& strStateText, const std::string& strStartTypeText,
+                    DWORD dwControlsAccepted);
+
+// True for 1000-1018.
+bool IsServiceCategory(int nCategory);
+// kListSystemServices or kListDrivers; 0 for a value that is no category.
+DWORD CategoryServiceType(int nCategory);
+// The category's name in the count line ("全部系统", "本地", ...); empty
+// for a value that is no category.
+std::string CategoryName(int nCategory);
+// Whether the category keeps a service of its type with this state, start
+// type and logon text (LogonTypeName of the account). Pending states match
+// no state category.
+bool CategoryKeeps(int nCategory, DWORD dwCurrentState, DWORD dwStartType,
+                   const std::string& strLogonText);
+// "共有%d项%s服务" filled with the row count and the category's name.
+std::string CountLine(int nRows, int nCategory);
+
+// Display names as byte strings, each byte unsigned; a prefix sorts first.
+// Negative, zero or positive like strcmp.
+int CompareByDisplayName(const std::string& strLeft, const std::string& strRight);
+
+// Fills the rows with the services of one category, sorted by display name,
+// and gives the count line for static 1013 in *pCountLine. A value outside
+// 1000-1018 returns false and leaves the rows and *pCountLine as they were.
+// Failures are reported through window.ReportServiceError; a service whose
+// open fails is listed with what the enumeration gave (no further call is
+// made on it), and one that has vanished since the enumeration (1060) is
+// left out without a message. Holds the slot throughout.
+bool FillServiceList(int nCategory, CServiceSlot& slot, IServiceRows& rows,
+                     IServiceWindow& window, std::string* pCountLine);
+
+// One tick of the 500 ms refresh. Rewrites the icon, status and start type
+// of exactly the rows whose status or start type changed, then sets the
+// control state of row nSelectedItem (when it is not -1; 0 when its service
+// could not be queried). Skips the whole
+// tick, returning false, while the slot is held (an operation or an earlier
+// tick is waiting in a message box). A failure already reported for a
+// service is not reported again while it keeps repeating. A row whose
+// service no longer exists (1060 on open) is removed without a message;
+// nSelectedItem follows the rows, and becomes -1 (control state 0) when
+// its own row is removed.
+bool RefreshRows(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+                 int& nSelectedItem);
