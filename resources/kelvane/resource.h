@@ -102,3 +102,23 @@
 
 // String ids 102-228 hold the knowledge base (knowledge/KnowledgeBase.h);
 // that string table is built from optimizer/knowledge/knowledge.txt.
+
+// The tools: quick configuration, optimization wizard, startup items
+#define IDD_QUICKCONFIG 162
+#define IDD_OPTIMIZE_WIZARD 173
+#define IDD_STARTUP 177
+#define IDI_QUICKCONFIG_NOTE 189  // the icon beside the quick configuration's note
+#define IDC_PROFILE_FIRST 1028    // profiles 1-5: 1028-1032
+#define IDC_QUICKCONFIG_CANCEL 1033
+#define IDC_ANSWER_YES 1028
+#define IDC_ANSWER_NO 1029
+#define IDC_ANSWER_LATER 1030
+#define IDC_WIZARD_NEXT 1034
+#define IDC_WIZARD_PREVIOUS 1035
+#define IDC_WIZARD_QUESTION 1036
+#define IDC_WIZARD_SERVICES 1037
+#define IDC_WIZARD_EXIT 1038
+#define IDC_RUN_LIST 1039
+#define IDC_STARTUP_EXIT 1040
+#define IDC_STARTUP_DELETE 1041
+#define IDC_RUN_DETAIL 1013

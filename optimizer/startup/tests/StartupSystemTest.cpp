@@ -4,10 +4,14 @@
 #include "startup/StartupItems.h"
 
 #include "framework/testing/FakeMessageBox.h"
+#include "framework/testing/WindowPicture.h"
+#include "resource.h"
+#include "startup/StartupDlg.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <sddl.h>
 
 #include <string>
@@ -209,6 +213,91 @@ TEST(StartupSystem, EntriesThatCouldNotBeDeletedStayWithOneMessage) {
   DeleteRunValue(HKEY_CURRENT_USER, refused);
   DeleteRunValue(HKEY_LOCAL_MACHINE, locked);
   EXPECT_FALSE(HasRunValue(HKEY_LOCAL_MACHINE, locked));
+}
+
+std::string DlgText(HWND hDlg, int nId) {
+  char text[4096] = {};
+  GetDlgItemTextA(hDlg, nId, text, sizeof text);
+  return text;
+}
+
+// The list tells its parent about a click or double click after it
+// selected the row alone (-1: a click beside every row).
+void ClickRow(HWND hDlg, int nRow, UINT nCode) {
+  HWND hList = GetDlgItem(hDlg, IDC_RUN_LIST);
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  if (nRow >= 0) SendMessageA(hList, LVM_SETITEMSTATE, nRow, reinterpret_cast<LPARAM>(&item));
+  NMHDR header = {hList, IDC_RUN_LIST, nCode};
+  SendMessageA(hDlg, WM_NOTIFY, IDC_RUN_LIST, reinterpret_cast<LPARAM>(&header));
+}
+
+const bool g_bControls = [] {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+  return InitCommonControlsEx(&controls) != FALSE;
+}();
+
+TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted) {
+  const std::string user = Tag() + "DlgUser", machine = Tag() + "DlgMachine";
+  ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, user, "\"C:\\windows\\notepad.exe\" /tray"));
+  ASSERT_TRUE(SetRunValue(HKEY_LOCAL_MACHINE, machine, "C:\\NOWHERE\\AGENT.EXE"));
+  CSystemRunRegistry registry;
+  CFakeMessageBox messages;
+  CStartupDlg dlg(registry, messages);
+  ASSERT_TRUE(dlg.Create());
+  HWND hDlg = dlg.GetSafeHwnd();
+  EXPECT_EQ(GetWindowLongA(hDlg, GWL_STYLE) & (WS_CAPTION | WS_MINIMIZEBOX), WS_MINIMIZEBOX);
+
+  IStartupRows& rows = dlg.GetRows();
+  int nUser = -1, nMachine = -1;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (rows.Text(i, kRunColumnName) == user) nUser = i;
+    if (rows.Text(i, kRunColumnName) == machine) nMachine = i;
+  }
+  ASSERT_GE(nUser, 0);
+  ASSERT_GT(nMachine, nUser);
+  EXPECT_EQ(dlg.GetImageCount(), rows.Count());
+  EXPECT_EQ(rows.Text(nUser, kRunColumnCommand), "\"C:\\windows\\notepad.exe\" /tray");
+  EXPECT_EQ(rows.Text(nMachine, kRunColumnLocation),
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+
+  ClickRow(hDlg, nUser, NM_CLICK);
+  EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL),
+            RunEntryDetail(user, rows.Text(nUser, kRunColumnCommand), rows.Text(nUser, kRunColumnLocation)));
+  ClickRow(hDlg, nUser, NM_DBLCLK);
+  EXPECT_TRUE(rows.IsTicked(nUser));
+  ClickRow(hDlg, nUser, NM_DBLCLK);
+  EXPECT_FALSE(rows.IsTicked(nUser));
+  ClickRow(hDlg, -1, NM_CLICK);
+  EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL), RunEntryDetail("", "", ""));
+
+  ClickRow(hDlg, nUser, NM_DBLCLK);
+  ClickRow(hDlg, nMachine, NM_DBLCLK);
+  EXPECT_TRUE(rows.IsTicked(nUser));
+  EXPECT_TRUE(rows.IsTicked(nMachine));
+  SaveWindowPicture(hDlg, "startup-dialog.bmp");
+  {
+    LockedMachineRunKey lock;
+    ASSERT_TRUE(lock.Locked());
+    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_DELETE, BN_CLICKED), 0);
+  }
+  EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, user));
+  EXPECT_TRUE(HasRunValue(HKEY_LOCAL_MACHINE, machine));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find(machine), std::string::npos);
+  bool bMachineListed = false, bUserListed = false;
+  for (int i = 0; i < rows.Count(); ++i) {
+    bMachineListed = bMachineListed || rows.Text(i, kRunColumnName) == machine;
+    bUserListed = bUserListed || rows.Text(i, kRunColumnName) == user;
+  }
+  EXPECT_TRUE(bMachineListed);
+  EXPECT_FALSE(bUserListed);
+
+  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_EXIT, BN_CLICKED), 0);
+  EXPECT_FALSE(IsWindow(hDlg));
+  DeleteRunValue(HKEY_LOCAL_MACHINE, machine);
 }
 
 }  // namespace
