@@ -110,6 +110,8 @@
 #define IDI_QUICKCONFIG_NOTE 189  // the icon beside the quick configuration's note
 #define IDC_PROFILE_FIRST 1028    // profiles 1-5: 1028-1032
 #define IDC_QUICKCONFIG_CANCEL 1033
+#define IDC_PROFILE_TEXT_FIRST 1050  // the explanations beside the profiles: 1050-1054
+#define IDC_QUICKCONFIG_NOTE 1055
 #define IDC_ANSWER_YES 1028
 #define IDC_ANSWER_NO 1029
 #define IDC_ANSWER_LATER 1030

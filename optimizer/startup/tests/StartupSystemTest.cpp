@@ -3,6 +3,7 @@
 // when the machine's key is not writable or a deletion is refused.
 #include "startup/StartupItems.h"
 
+#include "framework/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "framework/testing/WindowPicture.h"
 #include "resource.h"
@@ -215,12 +216,6 @@ TEST(StartupSystem, EntriesThatCouldNotBeDeletedStayWithOneMessage) {
   EXPECT_FALSE(HasRunValue(HKEY_LOCAL_MACHINE, locked));
 }
 
-std::string DlgText(HWND hDlg, int nId) {
-  char text[4096] = {};
-  GetDlgItemTextA(hDlg, nId, text, sizeof text);
-  return text;
-}
-
 // The list tells its parent about a click or double click after it
 // selected the row alone (-1: a click beside every row).
 void ClickRow(HWND hDlg, int nRow, UINT nCode) {
@@ -281,7 +276,7 @@ TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted
   {
     LockedMachineRunKey lock;
     ASSERT_TRUE(lock.Locked());
-    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_DELETE, BN_CLICKED), 0);
+    Press(hDlg, IDC_STARTUP_DELETE);
   }
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, user));
   EXPECT_TRUE(HasRunValue(HKEY_LOCAL_MACHINE, machine));
@@ -295,7 +290,7 @@ TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted
   EXPECT_TRUE(bMachineListed);
   EXPECT_FALSE(bUserListed);
 
-  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_EXIT, BN_CLICKED), 0);
+  Press(hDlg, IDC_STARTUP_EXIT);
   EXPECT_FALSE(IsWindow(hDlg));
   DeleteRunValue(HKEY_LOCAL_MACHINE, machine);
 }

@@ -3,6 +3,8 @@
 // types a name into the file-name field and presses the dialog's OK button.
 #include "knowledge/configfile/ConfigFileDialogs.h"
 
+#include "framework/testing/WindowPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +18,7 @@ struct DialogScript {
   std::string typed;
   std::string title;
   std::string initialName;
+  std::string picture;  // file name of the dialog's picture
   bool done = false;
 };
 DialogScript g_script;
@@ -45,6 +48,7 @@ VOID CALLBACK TypeIntoDialog(HWND, UINT, UINT_PTR nTimer, DWORD) {
   GetWindowTextA(hDialog, title, sizeof title);
   g_script.title = title;
   g_script.initialName = FileNameText(hDialog);
+  SaveWindowPicture(hDialog, g_script.picture);
   SetDlgItemTextA(hDialog, 1148, g_script.typed.c_str());
   PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(hDialog, IDOK)));
@@ -59,6 +63,7 @@ std::string TempFolder() {
 bool Choose(const FileDialogRequest& request, const std::string& typed, std::string& chosen) {
   g_script = DialogScript();
   g_script.typed = typed;
+  g_script.picture = request.bSave ? "save-dialog.bmp" : "open-dialog.bmp";
   SetTimer(nullptr, 0, 50, TypeIntoDialog);
   CSystemFileDialogs dialogs;
   return dialogs.Choose(request, chosen);
