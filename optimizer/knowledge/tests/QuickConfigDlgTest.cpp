@@ -5,8 +5,11 @@
 #include "framework/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "framework/testing/WindowPicture.h"
+#include "knowledge/StartTypeApply.h"
+#include "knowledge/testing/KnownNameServices.h"
 #include "knowledge/testing/RecordingHost.h"
 #include "resource.h"
+#include "service/SystemServiceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,43 @@ TEST(QuickConfigDialog, CancelChangesNothing) {
   EXPECT_FALSE(IsWindow(hDlg));
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The main window's apply of a profile (mode 3) over the system's service
+// control manager.
+class ProfileApplyingHost : public CRecordingHost {
+ public:
+  void ApplyProfile(int nProfile) override {
+    CRecordingHost::ApplyProfile(nProfile);
+    CSystemServiceControl system;
+    CFakeMessageBox messages;
+    CServiceManager manager(system, messages);
+    IStartTypeObserver observer;
+    ::ApplyProfile(manager, nProfile, observer);
+  }
+};
+
+TEST(QuickConfigDialog, EachProfileLeavesTheKnownServicesAtItsCodes) {
+  const std::vector<std::string> names = {"Alerter", "ALG", "Messenger", "AppMgmt", "UPS", "Fax"};
+  KnownNameServices services;
+  for (const std::string& name : names) ASSERT_TRUE(services.Create(name)) << name << " exists";
+  for (int nProfile = 1; nProfile <= kQuickProfileCount; ++nProfile) {
+    ProfileApplyingHost host;
+    CFakeMessageBox messages;
+    messages.answer = IDNO;
+    CQuickConfigDlg dlg(host, messages);
+    ASSERT_TRUE(dlg.Create());
+    const int nChoice = IDC_PROFILE_FIRST + nProfile - 1;
+    CheckRadioButton(dlg.GetSafeHwnd(), IDC_PROFILE_FIRST, IDC_PROFILE_FIRST + 4, nChoice);
+    Press(dlg.GetSafeHwnd(), IDOK);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"profile " + std::to_string(nProfile)});
+    for (const std::string& name : names) {
+      auto record = FindServiceAdvice(name);
+      ASSERT_TRUE(record.has_value()) << name;
+      EXPECT_EQ(services.StartType(name), ProfileStartType(*record, nProfile))
+          << name << " under profile " << nProfile;
+    }
+  }
 }
 
 }  // namespace
