@@ -6,6 +6,7 @@
 #include "framework/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "framework/testing/WindowPicture.h"
+#include "knowledge/testing/FakeAnswerFileApi.h"
 #include "knowledge/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"
 #include "resource.h"
@@ -84,6 +85,18 @@ TEST_F(WizardDialogTest, ExitAndEscapeApplyNothingAndRemoveTheAnswerFile) {
   }
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(WizardDialogTest, WithoutAnAnswerFileTheUserIsToldAndTheDialogEnds) {
+  CFakeAnswerFileApi noFolder;
+  noFolder.createError = ERROR_ACCESS_DENIED;
+  COptimizeWizardDlg dlg(host, messages, manager, noFolder, version);
+  dlg.Create();
+  EXPECT_FALSE(IsWindow(dlg.GetSafeHwnd()));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, kAnswerFileCreateFailed);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(noFolder.files.empty());
 }
 
 }  // namespace
