@@ -4,7 +4,7 @@
 // reading of the file's text says which start type every service must end
 // with: a line applies only to the service its text names.
 #include "knowledge/configfile/ConfigurationFile.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include "FuzzCheck.h"

@@ -7,7 +7,7 @@
 // same two against Wine's real service control manager.
 #include "knowledge/KnowledgeBase.h"
 #include "service/ServiceManager.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 //   kv_service_bench.exe [passes]
 #include "knowledge/KnowledgeBase.h"
 #include "service/ServiceManager.h"
-#include "service/SystemMessageBox.h"
+#include "framework/SystemMessageBox.h"
 #include "service/SystemServiceControl.h"
 #include "WineBench.h"
 

@@ -2,7 +2,7 @@
 
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 

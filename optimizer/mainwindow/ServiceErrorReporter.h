@@ -4,7 +4,7 @@
 // asking the program to end (PostQuitMessage(0)).
 #pragma once
 
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 #include <functional>
 

@@ -2,6 +2,10 @@
 
 #include "ServiceMgrDlg.h"
 #include "cli/CommandLineMain.h"
+#include "framework/SystemMessageBox.h"
+#include "service/SystemServiceControl.h"
+
+#include <commctrl.h>
 
 namespace {
 CServiceMgrApp* g_pApp = nullptr;
@@ -12,9 +16,14 @@ CServiceMgrApp* GetServiceMgrApp() { return g_pApp; }
 CServiceMgrApp::CServiceMgrApp(HINSTANCE hInstance) : m_hInstance(hInstance) {}
 
 int CServiceMgrApp::Run() {
-  CServiceMgrDlg dlg;
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  SetResourceInstance(m_hInstance);
+  CSystemServiceControl system;
+  CSystemMessageBox messages;
+  CServiceMgrDlg dlg(system, messages);
   m_pMainWnd = &dlg;
-  dlg.DoModal(m_hInstance);
+  dlg.DoModal();
   m_pMainWnd = nullptr;
   return 0;
 }

@@ -1,27 +1,107 @@
-// The main dialog of Kelvane (dialog resource 102).
+// The main dialog of Kelvane (dialog resource 102): category tree, service
+// list, text panel, detail text and dependency tree under a strip of
+// skinned command buttons. It reads its controls, hands them to the list
+// logic (ServiceList.h, ServiceDetail.h) and writes the results back.
 #pragma once
 
-#include <windows.h>
+#include "framework/Controls.h"
+#include "framework/MessageBoxApi.h"
+#include "mainwindow/ServiceErrorReporter.h"
+#include "mainwindow/ServiceListCtrl.h"
+#include "mainwindow/ServiceRows.h"
+#include "mainwindow/ServiceSlot.h"
+#include "service/ServiceControl.h"
+#include "service/ServiceManager.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinDialog.h"
 
-class CServiceMgrDlg {
+#include <string>
+
+// Timers of the main dialog.
+constexpr UINT_PTR kRefreshTimer = 1;   // every 500 ms: RefreshRows
+constexpr UINT_PTR kFadeInTimer = 2;    // every 10 ms while the window opens
+constexpr UINT_PTR kFadeOutTimer = 3;   // every 50 ms before it closes
+constexpr UINT kRefreshInterval = 500;
+constexpr UINT kFadeInInterval = 10;
+constexpr UINT kFadeOutInterval = 50;
+
+// The screen width that selects the compact layout.
+constexpr int kCompactScreenWidth = 800;
+
+// SetLayeredWindowAttributes, as bound from User32.DLL at run time.
+using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+
+class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
  public:
-  CServiceMgrDlg();
-  ~CServiceMgrDlg();
-  CServiceMgrDlg(const CServiceMgrDlg&) = delete;
-  CServiceMgrDlg& operator=(const CServiceMgrDlg&) = delete;
+  CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages, HWND hParent = nullptr);
+  ~CServiceMgrDlg() override;
 
-  // Runs the dialog modally; returns the code it ended with, or -1 when it
-  // could not be created.
-  INT_PTR DoModal(HINSTANCE hInstance);
+  // IServiceWindow
+  void ReportServiceError(int nCode) override;
+  void SetControlState(int nCode) override;
+  void StopRefresh() override;
+  void StartRefresh() override;
 
-  HWND GetSafeHwnd() const { return m_hWnd; }
+  void SetWindowAlpha(int nAlpha);
+  void LayoutWindow();
+  void FillServiceList(int nCategory);
+  void RefreshRows();
+  void ShowServiceDetail();
+
+  int GetSelectedItem() const { return m_nSelectedItem; }
+  IServiceRows& GetRows() { return m_list; }
+  // Menu 149, whose pop-ups the buttons and a right click show.
+  HMENU GetServiceMenu() const { return m_menu.GetSafeHmenu(); }
+  // Where the layered-window call goes; tests record the fades with it.
+  void SetLayeredWindowFunction(SetLayeredWindowAttributesFunction pfn) { m_pfnSetLayeredWindowAttributes = pfn; }
+
+  int m_nAlpha = 0;
+  int m_nApplyValue = 0;
+  int m_nApplyMode = 0;
+
+ protected:
+  // The horizontal resolution that chooses the layout.
+  virtual int GetHorizontalResolution();
+
+  BOOL OnInitDialog() override;
+  bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnCommand(WORD wId, WORD wCode, HWND hControl) override;
+  bool OnNotify(const NMHDR& header, LRESULT& result) override;
+  void OnTimer(UINT_PTR nId) override;
+  bool OnPaint() override;
+  bool OnLButtonDblClk(UINT nFlags, POINT point) override;
+  bool OnSysCommand(UINT nId, LPARAM lParam) override;
+  void OnDestroy() override;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-  BOOL OnInitDialog();
-  BOOL OnCommand(WORD wId);
+  void SetUpButtons();
+  void SetUpImagesAndColumns();
+  void BuildCategoryTree();
+  void SetUpToolTips();
+  void ShowAboutBox();
+  void OnListClick();
+  void OnListKeyDown(WORD wKey);
+  void OnCategoryClick();
+  void OnCategoryKeyDown(WORD wKey);
 
-  HWND m_hWnd = nullptr;
+  COwnedMessageBox m_messages;
+  CServiceManager m_serviceManager;
+  CServiceSlot m_slot;
+  CServiceErrorReporter m_reporter;
+  std::string m_strImportPath;
+  CServiceListCtrl m_list;
+  // Controls 1044, 1023, 1008, 1006, 1005, 1042, 1043, 1022, 1021, 1020,
+  // 1001, 1002, 1000, 1011, 1010, 1009, 1007.
+  CSkinButton m_buttons[17];
+  CTreeCtrl m_dependencyTree;
+  CTreeCtrl m_categoryTree;
+  CStatic m_panelText;
+  CStatic m_detailText;
+  SetLayeredWindowAttributesFunction m_pfnSetLayeredWindowAttributes = nullptr;
+  HMODULE m_hUser32 = nullptr;
+  CToolTipCtrl m_toolTip;
+  CMenu m_menu;
+  CImageList m_smallIcons;
   HICON m_hIcon = nullptr;
-  HICON m_hSmallIcon = nullptr;
+  int m_nSelectedItem = -1;
 };

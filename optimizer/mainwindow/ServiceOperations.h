@@ -10,7 +10,7 @@
 #include "common/WinTypes.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 #include <string>
 

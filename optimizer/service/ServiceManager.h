@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/WinTypes.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 #include "service/ServiceControl.h"
 
 #include <cstddef>

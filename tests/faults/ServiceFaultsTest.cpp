@@ -5,7 +5,7 @@
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // belong to the main window.
 #pragma once
 
+#include "framework/MessageBoxApi.h"
 #include "knowledge/StartTypeApply.h"
-#include "service/MessageBoxApi.h"
 #include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
 

@@ -1,7 +1,7 @@
 // The profiles' walk and the apply step, against the in-memory manager.
 #include "knowledge/StartTypeApply.h"
 
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

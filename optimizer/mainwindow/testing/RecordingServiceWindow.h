@@ -5,7 +5,7 @@
 #pragma once
 
 #include "mainwindow/ServiceRows.h"
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "service/ServiceFailures.h"
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

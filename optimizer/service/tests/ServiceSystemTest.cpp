@@ -7,7 +7,7 @@
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 #include "service/SystemServiceControl.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ".svc" files written from and applied to the in-memory service manager.
 #include "knowledge/configfile/ConfigurationFile.h"
 
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

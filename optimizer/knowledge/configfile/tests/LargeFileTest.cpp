@@ -6,7 +6,7 @@
 // operator new hands out while the file is applied.
 #include "knowledge/configfile/ConfigurationFile.h"
 
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

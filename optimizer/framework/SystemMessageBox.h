@@ -2,7 +2,7 @@
 // for without an owner are owned by the window given here, if any.
 #pragma once
 
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 class CSystemMessageBox : public IMessageBoxApi {
  public:

@@ -1,7 +1,7 @@
 // Message boxes for tests: each one is recorded and answered at once.
 #pragma once
 
-#include "service/MessageBoxApi.h"
+#include "framework/MessageBoxApi.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,9 @@
+#pragma once
+#define IDD_TEST 100
+#define IDR_TEST_MENU 101
+#define IDC_TEST_BUTTON 1000
+#define IDC_TEST_STATIC 1001
+#define IDC_TEST_LIST 1002
+#define IDC_TEST_TREE 1003
+#define ID_TEST_FIRST 2000
+#define ID_TEST_NESTED 2001

@@ -1,0 +1,17 @@
+#include "mainwindow/AboutDlg.h"
+
+#include "resource.h"
+#include "skin/SkinColors.h"
+
+CAboutDlg::CAboutDlg(HWND hParent) : CSkinDialog(IDD_ABOUTBOX, hParent) {
+  m_strTitle = "关于";
+  m_bDragByTitle = false;
+}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CSkinDialog::OnInitDialog();
+  m_btnOK.SubclassDlgItem(m_hWnd, IDOK);
+  m_btnOK.SetBitmaps(IDB_PUSH_NORMAL, IDB_PUSH_HOVER, IDB_PUSH_PRESSED, IDB_PUSH_FOCUSED, 0, true, kTransparentKey,
+                     true);
+  return TRUE;
+}
