@@ -32,7 +32,8 @@ void Append(const char* Text) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK DnHookCallWndProc(int Code, WPARAM WParam, LPARAM LParam) {
+// Exported by dnhook.def under this plain name, which dnprobe looks up.
+extern "C" LRESULT CALLBACK DnHookCallWndProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION) {
     const CWPSTRUCT* Message = reinterpret_cast<const CWPSTRUCT*>(LParam);
     if (Message->message == WM_SETTEXT && Message->lParam != 0 && GetDlgCtrlID(Message->hwnd) == IdStatusStatr)
