@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <type_traits>
 
 #include "window/WindowIds.h"
 
@@ -41,6 +42,9 @@ extern "C" LRESULT CALLBACK DnHookCallWndProc(int Code, WPARAM WParam, LPARAM LP
   }
   return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
+
+// dnprobe hands the looked-up address to SetWindowsHookExA as this type.
+static_assert(std::is_same<decltype(&DnHookCallWndProc), HOOKPROC>::value, "a hook procedure is CALLBACK");
 
 BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
   if (Reason == DLL_PROCESS_ATTACH) Self = Instance;
