@@ -20,9 +20,9 @@ LRESULT CALLBACK HookProc(int Code, WPARAM WParam, LPARAM LParam) { return CallN
 C
 printf '; the name callers look up\nLIBRARY hook.dll\nEXPORTS\n  HookProc\n' >hook.def
 printf 'LIBRARY hook.dll\nEXPORTS\n  HookProc\n  HookOther\n' >more.def
-i686-w64-mingw32-gcc -DEXPORTED -shared -o decorated.dll hook.c -luser32
-i686-w64-mingw32-gcc -shared -o plain.dll hook.c hook.def -Wl,--kill-at -Wl,--enable-stdcall-fixup -luser32
-x86_64-w64-mingw32-gcc -shared -o wide.dll hook.c hook.def -luser32
+i686-w64-mingw32-gcc-posix -DEXPORTED -shared -o decorated.dll hook.c -luser32
+i686-w64-mingw32-gcc-posix -shared -o plain.dll hook.c hook.def -Wl,--kill-at -Wl,--enable-stdcall-fixup -luser32
+x86_64-w64-mingw32-gcc-posix -shared -o wide.dll hook.c hook.def -luser32
 
 fail=0
 # DLL  DEF  expected status  text the report must hold
