@@ -17,10 +17,10 @@ echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service p
 echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 
 if scripts/can-run-win32; then
-  wb=bench-windows toolchain=cmake/mingw-i686.cmake
+  wb=bench-windows toolchain=cmake/mingw-i686.cmake arch=win32
 else
   echo "== this host cannot execute 32-bit code: the Wine figures come from the 64-bit build of the same sources"
-  wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake
+  wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake arch=win64
 fi
 cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "build/$wb" -j8 --target kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench >/dev/null
@@ -29,13 +29,13 @@ cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-
 cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
 
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
-export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb
+export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch
 export DIALNEST=$(winpath "build/$wb/Dialnest.exe") FLOOR=$(winpath "build/$wb/paint_floor.exe")
 echo "== under Wine ($wb), one warm wineserver for every program"
 # shellcheck disable=SC2016
 scripts/with-display bash -c '
   run() { scripts/winerun --prefix "$BENCH_PREFIX" --timeout 600 "$@"; }
-  scripts/winerun --prefix "$BENCH_PREFIX" --init
+  scripts/winerun --prefix "$BENCH_PREFIX" --arch "$BENCH_ARCH" --init
   echo "-- RAS notification to OnAsyncEvent (target: posted-message median at most 1 ms, beside the 1 ms timer)"
   run "$BENCH_DIR/tree/client/dialup/bench/dn_dialup_bench.exe" 2000
   echo "-- start to first paint of Dialnest.exe (target: at most 150 ms)"

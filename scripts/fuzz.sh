@@ -45,11 +45,11 @@ status=0
 i=0
 for t in $targets; do
   if wait "${pids[$i]}"; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log" | tail -1)
+    runs=$(LC_ALL=C sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log" | tail -1)
     echo "fuzz: $t passed, ${runs:-?} inputs"
   else
     echo "fuzz: $t FAILED, log $out/$t.log" >&2
-    grep -E 'ERROR|check failed|runtime error|Test unit written' "$out/$t.log" | head -5 >&2 || true
+    LC_ALL=C grep -E 'ERROR|check failed|runtime error|Test unit written' "$out/$t.log" | head -5 >&2 || true
     status=1
   fi
   i=$((i + 1))

@@ -11,6 +11,9 @@
 # Without a display they run under Xvfb: the script dials the demo account,
 # saves screenshots in build/demo/, and closes the programs.
 set -euo pipefail
+# What the script reads from the tools it reads in the C locale; winerun runs
+# Wine itself in zh_CN.UTF-8.
+export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -38,8 +41,14 @@ if ! "$here/can-run-win32"; then
   cmake --build --preset wine64 --target Dialnest Kelvane rassim dnprobe
   build=$root/build/wine64
 fi
+# Every program and DLL the demo starts in its prefix is of the prefix's
+# layout: a win32 prefix runs 32-bit code only, and Wine passes over a
+# simulated rasapi32.dll of the other machine for its own.
+if [ "$arch" = win32 ]; then machine='^PE32 .* Intel 80386'; else machine='^PE32\+ .* x86-64'; fi
 for file in Dialnest.exe Kelvane.exe rasapi32.dll e2e/dnprobe.exe; do
   [ -f "$build/$file" ] || { echo "run-demo: $build/$file was not built" >&2; exit 1; }
+  file -b "$build/$file" | grep -Eq "$machine" ||
+    { echo "run-demo: $build/$file is not the code of a $arch prefix: $(file -b "$build/$file")" >&2; exit 1; }
 done
 
 mkdir -p "$demo"

@@ -17,6 +17,8 @@ echo "== Windows programs (32-bit)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 scripts/check-binaries build/windows
+# The checks above and the runner's choice of loader, tested without Wine.
+for t in scripts/tests/*.sh; do bash "$t"; done
 # The shipped zip and installer into build/dist, and what they hold.
 scripts/package.sh
 ctest --preset windows -R '^package_contents$'
@@ -38,4 +40,9 @@ if [ "$wb" = windows ]; then arch=win32; else arch=win64; fi
 scripts/winerun --prefix "build/$wb/wineprefix" --arch "$arch" --init
 status=0
 scripts/with-display bash -c "ctest --preset $wb; rc=\$?; scripts/winerun --prefix build/$wb/wineprefix --kill; exit \$rc" || status=$?
+if [ "$wb" = windows ]; then
+  echo "== Wine layers ran the shipped 32-bit programs (build/windows) in a win32 prefix"
+else
+  echo "== Wine layers ran the 64-bit build (build/wine64), NOT the shipped 32-bit programs: this host cannot run 32-bit code, so those were built and checked but NOT run"
+fi
 exit $status

@@ -134,7 +134,10 @@ DWORD TDialUp::Dial() {
   } else {
     SetCurrentDialer(FMailbox);
     if (OnDialing) OnDialing(this);
-    result = FRas.RasDialA(nullptr, nullptr, &params, 0, reinterpret_cast<LPVOID>(&RasDialNotify), &FConnHandle);
+    // RAS takes the notifier untyped; binding it to the stdcall shape first
+    // has the compiler check the convention RAS calls it with.
+    const TRasDialFunc notifier = &RasDialNotify;
+    result = FRas.RasDialA(nullptr, nullptr, &params, 0, reinterpret_cast<LPVOID>(notifier), &FConnHandle);
     if (result != 0) {
       std::string text = ErrorText(result);
       if (OnError) OnError(this, static_cast<int>(result), text);

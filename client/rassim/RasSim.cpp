@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -386,3 +387,20 @@ DWORD WINAPI RasGetConnectionStatistics(THRasConn hRasConn, TRasStats* lpStatist
 }
 
 }  // extern "C"
+
+// Each export has the shape the client's binding calls it through
+// (dialup/RasTypes.h), the stdcall convention included: a mismatch here would
+// build and then corrupt the stack of the 32-bit program.
+#define RAS_SIM_SHAPE(Function, Proc) \
+  static_assert(std::is_same<decltype(&Function), Proc>::value, #Function " is not called as " #Proc)
+RAS_SIM_SHAPE(RasDialA, TRasDialProc);
+RAS_SIM_SHAPE(RasHangUpA, TRasHangUpProc);
+RAS_SIM_SHAPE(RasGetConnectStatusA, TRasGetConnectStatusProc);
+RAS_SIM_SHAPE(RasEnumConnectionsA, TRasEnumConnectionsProc);
+RAS_SIM_SHAPE(RasGetErrorStringA, TRasGetErrorStringProc);
+RAS_SIM_SHAPE(RasGetEntryDialParamsA, TRasGetEntryDialParamsProc);
+RAS_SIM_SHAPE(RasSetEntryDialParamsA, TRasSetEntryDialParamsProc);
+RAS_SIM_SHAPE(RasSetEntryPropertiesA, TRasSetEntryPropertiesProc);
+RAS_SIM_SHAPE(RasDeleteEntryA, TRasDeleteEntryProc);
+RAS_SIM_SHAPE(RasGetConnectionStatistics, TRasGetConnectionStatisticsProc);
+#undef RAS_SIM_SHAPE

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <type_traits>
 
 #include "window/WindowIds.h"
 
@@ -32,7 +33,8 @@ void Append(const char* Text) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK DnHookCallWndProc(int Code, WPARAM WParam, LPARAM LParam) {
+// Exported by dnhook.def under this plain name, which dnprobe looks up.
+extern "C" LRESULT CALLBACK DnHookCallWndProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION) {
     const CWPSTRUCT* Message = reinterpret_cast<const CWPSTRUCT*>(LParam);
     if (Message->message == WM_SETTEXT && Message->lParam != 0 && GetDlgCtrlID(Message->hwnd) == IdStatusStatr)
@@ -40,6 +42,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DnHookCallWndProc(int Code, WP
   }
   return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
+
+// dnprobe hands the looked-up address to SetWindowsHookExA as this type.
+static_assert(std::is_same<decltype(&DnHookCallWndProc), HOOKPROC>::value, "a hook procedure is CALLBACK");
 
 BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
   if (Reason == DLL_PROCESS_ATTACH) Self = Instance;

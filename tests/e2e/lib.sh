@@ -2,6 +2,10 @@
 #   bash SCRIPT SOURCE-DIR BUILD-DIR DIALNEST-EXE DNPROBE-EXE
 # and drives the real program in the build's own Wine prefix.
 set -euo pipefail
+# What the scripts read from the tools (reg output turned into UTF-8, the
+# probe's lines) they read in the C locale; winerun runs Wine itself in
+# zh_CN.UTF-8.
+export LC_ALL=C
 
 root=$1
 build=$2
@@ -25,6 +29,9 @@ fail() {
 
 win() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$@"; }
 probe() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$dnprobe" "$@"; }
+# The prefix is laid out for the program under test (win32 for the 32-bit
+# build), before any program named without a file (reg) runs in it.
+"$root/scripts/winerun" --prefix "$prefix" --init "$dialnest" || fail "cannot make the Wine prefix $prefix"
 
 reset_settings() { win reg delete "$key" /f >/dev/null 2>&1 || true; }
 
