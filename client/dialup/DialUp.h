@@ -100,6 +100,13 @@ class TDialUp {
 
   // The connection of the last dial.
   THRasConn ConnHandle() const { return FConnHandle; }
+  // Counts the dials started. A handler that let other messages run (a
+  // box, a message pump) compares it to know whether the dial it speaks of
+  // is still the last one.
+  unsigned DialNumber() const { return FDialNumber; }
+  // True while the line watch runs: from the connected state of the last
+  // dial until a hang-up or a reported drop.
+  bool LineWatched() const { return FLineWatched; }
 
   // The wake-up of the notification hand-over and the line-watch tick.
   virtual void NotifyTimerTick();
@@ -110,6 +117,7 @@ class TDialUp {
   DWORD GetDialParams(TRasDialParams& Params);
   DWORD SetDialParamsField(const std::string& Text, bool Password);
   std::string ErrorText(DWORD Code);
+  void SetLineWatch(bool On);
 
   TRasLibrary& FRas;
   std::unique_ptr<IDialUpUi> FUi;
@@ -121,6 +129,8 @@ class TDialUp {
   std::string FClientIP;
   std::unique_ptr<TDialUpStatistics> FStatistics;
   THRasConn FConnHandle = nullptr;
+  unsigned FDialNumber = 0;
+  bool FLineWatched = false;
   std::shared_ptr<TNotifyMailbox> FMailbox;
 };
 

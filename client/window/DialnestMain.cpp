@@ -209,6 +209,12 @@ void TFrm_Main::Men_File_connClick() {
   if (bSCheckRadioBox_Password.Checked()) WritePassword(FRegistry, EncryptToHex(AccountPassword, CipherKey));
 
   if (!IsIPAddress(bsSkinEdit_IP.Text())) {
+    // The system's resolver answers the empty name with this machine's own
+    // address: an empty field would dial the machine itself.
+    if (ServerAddress.empty()) {
+      SetStatusText(NoSuchNameText);
+      return;
+    }
     try {
       SetStatusText(ResolvingText(ServerAddress));
       Application.ProcessMessages();
@@ -239,29 +245,36 @@ void TFrm_Main::Men_File_connClick() {
 }
 
 void TFrm_Main::DialUpMainAsyncEvent(TDialUp*, int, int Error, const std::string& MessageText) {
+  unsigned Dial = DialUpMain.DialNumber();
   SetStatusText(MessageText);
   Application.ProcessMessages();
-  if (MessageText == ConnectedStateText) ConnectedSteps();
+  if (MessageText == ConnectedStateText && SameLineUp(Dial)) ConnectedSteps(Dial);
   if (Error != 0) {
     bsSkinMessage_Main.MessageDlg(DialErrorMessage(Error));
     SetIdleState();
   }
 }
 
-void TFrm_Main::ConnectedSteps() {
+bool TFrm_Main::SameLineUp(unsigned Dial) {
+  return DialUpMain.DialNumber() == Dial && DialUpMain.LineWatched() && DialUpMain.IsConnected();
+}
+
+// Boxes and the statistics read run the program's messages: the line may
+// drop, be hung up or be replaced by a new dial meanwhile, and each of those
+// has left the window as it should be. The steps go on only for the same
+// line, still up.
+void TFrm_Main::ConnectedSteps(unsigned Dial) {
   if (bSCheckRadioBox_UserRouteTable.Checked()) {
     // A refused routing change is reported, and the session goes on: the
     // line is up, and only the connected state offers to hang it up.
-    try {
+    Application.Guard([this] {
       auto InetAddr = [this](const char* Text) { return static_cast<DWORD>(FSockets.inet_addr(Text)); };
       RouteThroughTunnel(FIpHelper, InetAddr, ActiveNetInfo, RouteTablePath(FProgramFile));
-    } catch (const std::exception& Failure) {
-      Application.ShowException(Failure.what());
-    } catch (...) {
-      Application.ShowException("Unknown failure");
-    }
+    });
+    if (!SameLineUp(Dial)) return;
   }
   DialUpMain.ToggleStatistics(true, true);
+  if (!SameLineUp(Dial)) return;
   SendMessageA(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SetConnectedState();
 }
@@ -274,28 +287,36 @@ void TFrm_Main::TimerMainTimer() {
   bsSkinStatusPanel_out.SetText(Texts.Out);
 }
 
-void TFrm_Main::Men_File_DisconnClick() {
+void TFrm_Main::HangUpAndDeleteEntry(bool ShowSteps) {
   Application.ProcessMessages();
   DialUpMain.HangUp();
-  SetStatusText(HungUpText);
+  if (ShowSteps) SetStatusText(HungUpText);
   Application.ProcessMessages();
   DialUpMain.SetEntry(EntryName);
   Application.ProcessMessages();
   DialUpMain.DeleteEntry();
-  SetStatusText(EntryDeletedText);
+  if (ShowSteps) SetStatusText(EntryDeletedText);
   Application.ProcessMessages();
   SetIdleState();
+}
+
+void TFrm_Main::Men_File_DisconnClick() {
+  HangUpAndDeleteEntry(true);
   SetStatusText(DisconnectedText);
 }
 
+// Closing is always possible. A failure of the hang-up (on a system without
+// RAS, binding it fails) is reported once and the window closes all the
+// same; at the end of the Windows session nobody would answer the box.
 bool TFrm_Main::FormCloseQuery() {
-  Application.ProcessMessages();
-  DialUpMain.HangUp();
-  Application.ProcessMessages();
-  DialUpMain.SetEntry(EntryName);
-  Application.ProcessMessages();
-  DialUpMain.DeleteEntry();
-  Application.ProcessMessages();
+  if (FSessionEnding) {
+    try {
+      HangUpAndDeleteEntry(false);
+    } catch (...) {
+    }
+  } else {
+    Application.Guard([this] { HangUpAndDeleteEntry(false); });
+  }
   SetIdleState();
   return true;
 }
@@ -363,7 +384,7 @@ LRESULT TFrm_Main::WMHotKey() {
   return 1;
 }
 
-bool TFrm_Main::Dispatch(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
+bool TFrm_Main::Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
   switch (Message) {
     case WM_TRAYNOTIFY:
       WMTrayNotify(LParam);
@@ -371,6 +392,17 @@ bool TFrm_Main::Dispatch(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
       return true;
     case WM_HOTKEY:
       Result = WMHotKey();
+      return true;
+    case WM_QUERYENDSESSION:
+      Result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      // Logoff or shutdown ends the connection as closing does.
+      if (WParam) {
+        FSessionEnding = true;
+        Close();
+      }
+      Result = 0;
       return true;
   }
   return false;

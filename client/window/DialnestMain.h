@@ -111,8 +111,13 @@ protected:
   bool Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
-  // Run when the dial reports the connected state.
-  void ConnectedSteps();
+  // Run when dial number Dial reports the connected state.
+  void ConnectedSteps(unsigned Dial);
+  // Dial number Dial is still the last one and its line is up.
+  bool SameLineUp(unsigned Dial);
+  // Disconnect and close: hang up, wait until the line is gone, delete the
+  // entry and go idle; ShowSteps: with the status texts of a disconnect.
+  void HangUpAndDeleteEntry(bool ShowSteps);
   void SetStatusText(const std::string& Text);
   void WMTrayNotify(LPARAM LParam);
   LRESULT WMHotKey();
@@ -128,4 +133,6 @@ private:
   std::string FProgramFile;
   HFONT FSkinFont = nullptr;
   HFONT FLabelFont = nullptr;
+  // The Windows session ends: the window closes without a box.
+  bool FSessionEnding = false;
 };

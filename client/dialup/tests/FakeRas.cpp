@@ -25,6 +25,11 @@ FARPROC TFakeLoader::GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   return it == exports.end() ? nullptr : it->second;
 }
 
+void TFakeLoader::RemoveExport(const std::string& File, const std::string& Name) {
+  for (auto& Library : FLibraries)
+    if (Library.first == File) Library.second.erase(Name);
+}
+
 BOOL TFakeLoader::FreeLibrary(HMODULE) {
   ++Frees;
   return TRUE;

@@ -22,6 +22,8 @@ class TFakeLoader : public IRasLoader {
   HMODULE LoadLibraryA(LPCSTR lpLibFileName) override;
   FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) override;
   BOOL FreeLibrary(HMODULE hLibModule) override;
+  // The library File no longer exports Name.
+  void RemoveExport(const std::string& File, const std::string& Name);
 
   std::vector<std::string> Loads;    // every LoadLibraryA, in order
   std::vector<std::string> Lookups;  // every GetProcAddress name, in order
