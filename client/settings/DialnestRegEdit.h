@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 inline const HKEY SettingsRoot = HKEY_LOCAL_MACHINE;
 inline const char SettingsKeyPath[] = "\\SOFTWARE\\Mirvok\\Dialnest";

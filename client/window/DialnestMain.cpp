@@ -1,21 +1,17 @@
 #include "window/DialnestMain.h"
 
+#include "common/BuildSettings.h"
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "dialup/VpnEntry.h"
-#include "net/DialnestSession.h"
 #include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/AddressCheck.h"
+#include "window/DialUpUiWin32.h"
+#include "window/DialnestSession.h"
 #include "window/RouteSession.h"
 #include "window/RouteTable.h"
 #include "window/WindowIds.h"
-
-// Settings of the build: the name of the hot key's global atom and the two
-// pages of the help menu.
-#if !defined(DIALNEST_HOTKEY_ATOM) || !defined(DIALNEST_HOME_PAGE) || !defined(DIALNEST_FEEDBACK_PAGE)
-#error "DIALNEST_HOTKEY_ATOM, DIALNEST_HOME_PAGE and DIALNEST_FEEDBACK_PAGE come from the build"
-#endif
 
 using forms::Application;
 
@@ -32,13 +28,6 @@ constexpr int SkinFontHeight = -14;
 const char LabelFontFace[] = "MS Sans Serif";
 constexpr int LabelFontHeight = -11;  // 8 points on a 96-dpi screen
 
-// The statistics read their counters by the Windows family.
-DWORD PlatformIdOf(IVersionApi& Version) {
-  TOSVersionInfoExA Info;
-  if (!FetchVersionInfo(Version, Info)) return VER_PLATFORM_WIN32_NT;
-  return Info.dwPlatformId;
-}
-
 std::string ProgramFileName() {
   char Name[MAX_PATH + 1] = "";
   DWORD Length = GetModuleFileNameA(nullptr, Name, MAX_PATH);
@@ -52,7 +41,8 @@ TMainWindowPlatform SystemPlatform() {
 }
 
 TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
-    : DialUpMain(Platform.Ras, CreateWin32DialUpUi(), Platform.Registry, PlatformIdOf(Platform.Version)),
+    // The statistics read their counters by the Windows family.
+    : DialUpMain(Platform.Ras, CreateApplicationDialUpUi(), Platform.Registry, PlatformIdOf(Platform.Version)),
       FRegistry(Platform.Registry),
       FShell(Platform.Shell),
       FSockets(Platform.Sockets),
@@ -67,13 +57,10 @@ TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
   };
   DialUpMain.OnDisConnect = [this](TDialUp* Sender) { DialUpMainDisConnect(Sender); };
   CreateControls();
-  // What escapes the component's timers goes to the window's box.
-  SetDialUpErrorReport([](const std::string& Message) { Application.ShowException(Message); });
   Application.Guard([this] { FormCreate(); });
 }
 
 TFrm_Main::~TFrm_Main() {
-  SetDialUpErrorReport(nullptr);
   DialUpMain.OnAsyncEvent = nullptr;
   DialUpMain.OnDisConnect = nullptr;
   Application.SetErrorMessage(nullptr);
@@ -165,7 +152,7 @@ void TFrm_Main::FormCreate() {
   Application.OnMinimize = [this] { AppMinimize(); };
   EnableMenuItem(GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   // A second instance cannot have the hot key; it runs without it.
-  HotKeyAtom = GlobalAddAtomA(DIALNEST_HOTKEY_ATOM);
+  HotKeyAtom = GlobalAddAtomA(DialnestHotKeyAtom);
   RegisterHotKey(Handle(), HotKeyAtom, MOD_CONTROL, 'Q');
 
   TStartFields Fields = ReadStartFields(FRegistry, CipherKey);
@@ -337,11 +324,11 @@ void TFrm_Main::FormClose() {
 }
 
 void TFrm_Main::Men_Help_AboutClick() {
-  FShell.ShellExecuteA(Handle(), "open", DIALNEST_HOME_PAGE, nullptr, nullptr, SW_SHOW);
+  FShell.ShellExecuteA(Handle(), "open", DialnestHomePage, nullptr, nullptr, SW_SHOW);
 }
 
 void TFrm_Main::Men_Help_BugClick() {
-  FShell.ShellExecuteA(Handle(), "open", DIALNEST_FEEDBACK_PAGE, nullptr, nullptr, SW_SHOW);
+  FShell.ShellExecuteA(Handle(), "open", DialnestFeedbackPage, nullptr, nullptr, SW_SHOW);
 }
 
 void TFrm_Main::ApplyControlStates(TWindowState State) {

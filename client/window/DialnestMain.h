@@ -19,7 +19,7 @@
 #include "forms/Timer.h"
 #include "net/GetOSVersion.h"
 #include "net/IpFunctionsEx.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 #include "window/MainWindowLogic.h"
 #include "window/ShellApi.h"
 #include "window/TrayIconData.h"

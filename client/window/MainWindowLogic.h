@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/WinTypes.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 enum class TWindowState { Idle, Connected };
 

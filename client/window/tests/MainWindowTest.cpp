@@ -10,10 +10,11 @@
 #include "forms/Application.h"
 #include "forms/SkinMessage.h"
 #include "settings/DialnestRegEdit.h"
-#include "settings/Exception.h"
+#include "common/BuildSettings.h"
+#include "common/Exception.h"
 #include "window/DialnestMain.h"
 #include "window/WindowIds.h"
-#include "window/tests/WindowTestPlatform.h"
+#include "window/testing/WindowTestPlatform.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ TEST_F(MainWindowTest, HelpMenuOpensTheTwoPages) {
   SendMessageA(Frm->Handle(), WM_COMMAND, CmdHelpAbout, 0);
   SendMessageA(Frm->Handle(), WM_COMMAND, CmdHelpBug, 0);
   ASSERT_EQ(Shell.Opened.size(), 2u);
-  const char* Pages[] = {DIALNEST_HOME_PAGE, DIALNEST_FEEDBACK_PAGE};
+  const char* Pages[] = {DialnestHomePage, DialnestFeedbackPage};
   for (size_t I = 0; I < 2; ++I) {
     EXPECT_EQ(Shell.Opened[I].Operation, "open");
     EXPECT_EQ(Shell.Opened[I].File, Pages[I]);
@@ -365,7 +366,7 @@ TEST_F(MainWindowTest, HelpMenuOpensTheTwoPages) {
 TEST_F(MainWindowTest, HotKeyIsHeldUntilTheWindowCloses) {
   Open();
   ASSERT_NE(HotKeyAtom, 0);
-  EXPECT_NE(GlobalFindAtomA(DIALNEST_HOTKEY_ATOM), 0);
+  EXPECT_NE(GlobalFindAtomA(DialnestHotKeyAtom), 0);
   // A second instance starts without the hot key and says nothing.
   RecordingShell OtherShell;
   TMainWindowPlatform Other = System.Platform();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 class FakeRegistryApi : public IRegistryApi {
 public:

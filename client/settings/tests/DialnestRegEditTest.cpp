@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "dialup/DialUpUi.h"
 #include "dialup/RasLibrary.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 #include <condition_variable>
 #include <functional>

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "dialup/tests/FakeRas.h"
+#include "dialup/testing/FakeRas.h"
 #include "forms/SkinMessage.h"
 #include "net/testing/FakeIpHelperApi.h"
 #include "net/testing/FakeVersionApi.h"
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 #include "window/DialnestMain.h"
 
 struct TShellCall {

@@ -1,4 +1,4 @@
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 #ifdef _WIN32
 

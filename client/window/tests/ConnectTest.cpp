@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "dialup/StatusText.h"
-#include "dialup/stats/tests/PerfBlockBuilder.h"
+#include "dialup/stats/testing/PerfBlockBuilder.h"
 #include "forms/Application.h"
-#include "net/DialnestSession.h"
+#include "window/DialnestSession.h"
 #include "net/IPFunctions.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/DialnestMain.h"
 #include "window/WindowIds.h"
-#include "window/tests/WindowTestPlatform.h"
+#include "window/testing/WindowTestPlatform.h"
 
 namespace {
 

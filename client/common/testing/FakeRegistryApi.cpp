@@ -1,4 +1,4 @@
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 
 #include <algorithm>
 #include <cstdio>
