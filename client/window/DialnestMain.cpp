@@ -57,10 +57,12 @@ TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
   };
   DialUpMain.OnDisConnect = [this](TDialUp* Sender) { DialUpMainDisConnect(Sender); };
   CreateControls();
+  SetProtectionFailureReport([this](LONG Code) { SettingsKeyNotProtected(Code); });
   Application.Guard([this] { FormCreate(); });
 }
 
 TFrm_Main::~TFrm_Main() {
+  SetProtectionFailureReport(nullptr);
   DialUpMain.OnAsyncEvent = nullptr;
   DialUpMain.OnDisConnect = nullptr;
   Application.SetErrorMessage(nullptr);
@@ -185,6 +187,12 @@ void TFrm_Main::bSCheckRadioBox_PasswordClick() {
 
 void TFrm_Main::bSCheckRadioBox_UserRouteTableClick() {
   SaveRouteOption(FRegistry, bSCheckRadioBox_UserRouteTable.Checked());
+}
+
+void TFrm_Main::SettingsKeyNotProtected(LONG Code) {
+  if (FProtectionFailureShown) return;
+  FProtectionFailureShown = true;
+  bsSkinMessage_Main.MessageDlg(KeyProtectionFailedMessage(Code));
 }
 
 void TFrm_Main::SetStatusText(const std::string& Text) { bsSkinStatusPanel_Statr.SetText(Text); }

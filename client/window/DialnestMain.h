@@ -119,6 +119,9 @@ private:
   // entry and go idle; ShowSteps: with the status texts of a disconnect.
   void HangUpAndDeleteEntry(bool ShowSteps);
   void SetStatusText(const std::string& Text);
+  // The settings were written but their key could not be protected: said
+  // once a run.
+  void SettingsKeyNotProtected(LONG Code);
   void WMTrayNotify(LPARAM LParam);
   LRESULT WMHotKey();
   void CreateControls();
@@ -135,4 +138,5 @@ private:
   HFONT FLabelFont = nullptr;
   // The Windows session ends: the window closes without a box.
   bool FSessionEnding = false;
+  bool FProtectionFailureShown = false;
 };

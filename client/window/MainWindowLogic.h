@@ -63,6 +63,9 @@ inline const char ConnectedStateText[] = "连接完成";
 // The box shown when the line drops.
 inline const char LineDroppedMessage[] = "连接已经断线";
 
+// The box shown once when the settings key could not be protected.
+std::string KeyProtectionFailedMessage(LONG Code);
+
 // "正在进行 [" + the address + "] 域名转换".
 std::string ResolvingText(const std::string& Address);
 

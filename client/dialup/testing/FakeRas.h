@@ -97,6 +97,11 @@ class TEmptyRegistry : public IRegistryApi {
                         LPDWORD, PFILETIME) override {
     return ERROR_FILE_NOT_FOUND;
   }
+  LONG RegGetKeySecurity(HKEY, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, LPDWORD) override {
+    return ERROR_INVALID_HANDLE;
+  }
+  LONG RegSetKeySecurity(HKEY, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR) override { return ERROR_INVALID_HANDLE; }
+  LONG BuildProtectedKeySecurity(std::vector<BYTE>&) override { return ERROR_NOT_SUPPORTED; }
 };
 
 // The user-interface thread as the test runs it: wake-ups are counted and

@@ -393,4 +393,20 @@ TEST_F(MainWindowTest, HandlerFailuresGoToTheWindowsMessageBox) {
   EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
 }
 
+TEST_F(MainWindowTest, ASettingsKeyThatCannotBeProtectedIsReportedOnceAndStillWritten) {
+  Registry.RefuseSetSecurity(ERROR_NOT_SUPPORTED);
+  Store("IP", "10.0.0.1");
+  Open();
+  Frm->bsSkinEdit_IP.SetText("10.0.0.2");
+  MoveFocus(Frm->bsSkinEdit_IP, Frm->bsSkinEdit_UserName);
+  Frm->bsSkinPasswordEdit_Password.SetText("secret");
+  Frm->bSCheckRadioBox_Password.SetChecked(true);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "设置已保存，但无法禁止其他用户读取，错误号:50");
+  EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+  EXPECT_EQ(Stored("IP"), "10.0.0.2");
+  EXPECT_EQ(Stored("Flag"), "1");
+  EXPECT_EQ(Stored("Password"), SecretHex);
+}
+
 }  // namespace
