@@ -67,6 +67,8 @@ protected:
   }
 
   void Open(const TMainWindowPlatform& Platform) {
+    // One window at a time: the settings store reports to the last one made.
+    Frm.reset();
     Frm = std::make_unique<TFrm_Main>(Platform);
     ASSERT_NE(Frm->Handle(), nullptr);
     Frm->Show();

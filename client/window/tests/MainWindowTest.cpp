@@ -66,6 +66,8 @@ protected:
     return Registry.GetString(HKEY_LOCAL_MACHINE, Path, Name).value_or("<missing>");
   }
   void Open() {
+    // One window at a time: the settings store reports to the last one made.
+    Frm.reset();
     Frm = std::make_unique<TFrm_Main>(System.Platform());
     ASSERT_NE(Frm->Handle(), nullptr);
     Frm->Show();
