@@ -498,6 +498,7 @@ TEST_F(RouteOptionTest, AfterMessagesRunInsideTheConnectedStepsOnlyTheSameLineSt
       {"line watch in the box", InTheBox, LineWatchTick, true},
       {"connect in the box", InTheBox, [&] { ConnectAgain(); forms::Application.ProcessMessages(); }, false},
       {"drop in the statistics", InTheStatisticsRead, DropLine, false},
+      {"line watch in the statistics", InTheStatisticsRead, LineWatchTick, true},
       {"connect in the statistics", InTheStatisticsRead, ConnectAgain, false},
   };
   TFixtureObject RasPort;
