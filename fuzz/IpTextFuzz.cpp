@@ -2,7 +2,6 @@
 // line split into destination and mask (TakeToken) and each address turned
 // into the routing table's form (IpTextToDWord). Input: one byte giving the
 // separator length (0-3), the separator, then the text.
-#include "net/DialnestSession.h"
 #include "net/IPFunctions.h"
 
 #include "FuzzCheck.h"

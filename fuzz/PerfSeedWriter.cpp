@@ -2,7 +2,7 @@
 // family answers HKEY_PERFORMANCE_DATA, built by the unit tests' fixture
 // builder, and the header without objects that Wine answers with.
 //   fuzz_perf_seed_writer DIR
-#include "dialup/stats/tests/PerfBlockBuilder.h"
+#include "dialup/stats/testing/PerfBlockBuilder.h"
 
 #include <cstdio>
 #include <string>

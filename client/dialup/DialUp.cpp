@@ -121,6 +121,7 @@ DWORD TDialUp::Dial() {
     return result;
   }
   FConnHandle = nullptr;
+  ++FDialNumber;
   if (FDialMode == dmSync) {
     if (OnDialing) OnDialing(this);
     result = FRas.RasDialA(nullptr, nullptr, &params, 0, nullptr, &FConnHandle);
@@ -149,7 +150,7 @@ DWORD TDialUp::Dial() {
 void TDialUp::NotifyTimerTick() {
   TNotification n;
   if (!FMailbox->Peek(n)) return;
-  if (n.State == RASCS_Connected) FUi->SetLineTimer(true);
+  if (n.State == RASCS_Connected) SetLineWatch(true);
   // The slot is freed whatever the handler does, or the RAS thread would
   // wait for it forever.
   struct TFreeSlot {
@@ -162,8 +163,13 @@ void TDialUp::NotifyTimerTick() {
   }
 }
 
+void TDialUp::SetLineWatch(bool On) {
+  FLineWatched = On;
+  FUi->SetLineTimer(On);
+}
+
 void TDialUp::HangUp() {
-  FUi->SetLineTimer(false);
+  SetLineWatch(false);
   HangUpConnection(FConnHandle);
 }
 
@@ -203,6 +209,6 @@ bool TDialUp::IsConnected() {
 
 void TDialUp::LineWatchTimerTick() {
   if (IsConnected()) return;
-  FUi->SetLineTimer(false);
+  SetLineWatch(false);
   if (OnDisConnect) OnDisConnect(this);
 }

@@ -35,10 +35,6 @@ class TDialUp {
   // Ras, Registry and everything behind Ui must outlive the component.
   // PlatformId is the dwPlatformId of the running system (statistics).
   TDialUp(TRasLibrary& Ras, std::unique_ptr<IDialUpUi> Ui, IRegistryApi& Registry, DWORD PlatformId);
-#ifdef _WIN32
-  // The system's RAS, registry and version, and a window of this thread.
-  TDialUp();
-#endif
   virtual ~TDialUp();
   TDialUp(const TDialUp&) = delete;
   TDialUp& operator=(const TDialUp&) = delete;
@@ -69,6 +65,14 @@ class TDialUp {
   TOnError OnError;
   TOnActiveConn OnActiveConnection;
   TStandartEv OnDisConnect;
+
+  // Counts the dials started. A handler that let other messages run (a
+  // box, a message pump) compares it to know whether the dial it speaks of
+  // is still the last one.
+  unsigned DialNumber() const { return FDialNumber; }
+  // True while the line watch runs: from the connected state of the last
+  // dial until a hang-up or a reported drop.
+  bool LineWatched() const { return FLineWatched; }
 
   // Dial parameters of the entry named by Entry: 0, or the RAS code of the
   // step that failed. Texts longer than their fields are cut.
@@ -110,6 +114,7 @@ class TDialUp {
   DWORD GetDialParams(TRasDialParams& Params);
   DWORD SetDialParamsField(const std::string& Text, bool Password);
   std::string ErrorText(DWORD Code);
+  void SetLineWatch(bool On);
 
   TRasLibrary& FRas;
   std::unique_ptr<IDialUpUi> FUi;
@@ -121,6 +126,8 @@ class TDialUp {
   std::string FClientIP;
   std::unique_ptr<TDialUpStatistics> FStatistics;
   THRasConn FConnHandle = nullptr;
+  unsigned FDialNumber = 0;
+  bool FLineWatched = false;
   std::shared_ptr<TNotifyMailbox> FMailbox;
 };
 

@@ -22,13 +22,3 @@ class IDialUpUi {
   // Gives up the rest of the time slice.
   virtual void YieldTimeSlice() = 0;
 };
-
-#ifdef _WIN32
-// A message-only window of the calling thread: a posted message carries the
-// wake-up, a window timer the line watch. An exception that leaves a tick
-// goes to the error report instead of crossing back into Windows.
-std::unique_ptr<IDialUpUi> CreateWin32DialUpUi();
-
-// The application's default error report (a warning box unless set).
-void SetDialUpErrorReport(std::function<void(const std::string& Message)> Report);
-#endif

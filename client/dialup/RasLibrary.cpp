@@ -1,6 +1,6 @@
 #include "dialup/RasLibrary.h"
 
-#include "settings/Exception.h"
+#include "common/Exception.h"
 
 namespace {
 

@@ -14,11 +14,10 @@ TApplication Application;
 void TApplication::Initialize() {
   INITCOMMONCONTROLSEX Controls = {sizeof Controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&Controls);
-  HINSTANCE Instance = GetModuleHandleA(nullptr);
-  RegisterFormClass(Instance);
-  RegisterControlClasses(Instance);
-  TMenuBar::RegisterWindowClass(Instance);
-  RegisterSkinMessageClass(Instance);
+  RegisterFormClass();
+  RegisterControlClasses();
+  TMenuBar::RegisterMenuBarClass();
+  RegisterSkinMessageClass();
 }
 
 HICON TApplication::Icon() {

@@ -6,6 +6,7 @@
 
 #include "forms/Application.h"
 #include "forms/Look.h"
+#include "forms/WindowClass.h"
 
 namespace forms {
 
@@ -18,11 +19,6 @@ const char StatusBarClass[] = "TFormsStatusBar";
 // Extra window bytes of a panel: whether it draws its frame.
 constexpr int PanelFramedIndex = 0;
 
-HBRUSH PanelBrush() {
-  static HBRUSH Brush = CreateSolidBrush(look::PanelColor);
-  return Brush;
-}
-
 // Containers answer for the controls inside them: notifications go to the
 // controls' wrappers, and the static texts and check boxes are drawn on the
 // panel colour.
@@ -32,12 +28,8 @@ LRESULT CALLBACK ContainerProc(HWND Window, UINT Message, WPARAM WParam, LPARAM 
   if (RouteToControl(Message, WParam, LParam)) return Message == WM_DRAWITEM ? TRUE : 0;
   switch (Message) {
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      HDC Dc = reinterpret_cast<HDC>(WParam);
-      SetTextColor(Dc, look::PanelTextColor);
-      SetBkColor(Dc, look::PanelColor);
-      return reinterpret_cast<LRESULT>(PanelBrush());
-    }
+    case WM_CTLCOLORBTN:
+      return ControlColors(WParam, look::PanelTextColor, look::PanelColor);
     case WM_ERASEBKGND: {
       RECT Client;
       GetClientRect(Window, &Client);
@@ -92,17 +84,9 @@ bool KeepFont(HWND Window, UINT Message, WPARAM WParam, LRESULT& Result) {
   return false;
 }
 
-void RegisterControlClasses(HINSTANCE Instance) {
-  WNDCLASSA Class = {};
-  Class.lpfnWndProc = ContainerProc;
-  Class.hInstance = Instance;
-  Class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  Class.cbWndExtra = sizeof(LONG_PTR);
-  Class.lpszClassName = PanelClass;
-  RegisterClassA(&Class);
-  Class.lpfnWndProc = StatusBarProc;
-  Class.lpszClassName = StatusBarClass;
-  RegisterClassA(&Class);
+void RegisterControlClasses() {
+  RegisterWindowClass(PanelClass, ContainerProc, 0, sizeof(LONG_PTR));
+  RegisterWindowClass(StatusBarClass, StatusBarProc, 0, sizeof(LONG_PTR));
 }
 
 TControl::~TControl() {

@@ -127,6 +127,6 @@ private:
 bool KeepFont(HWND Window, UINT Message, WPARAM WParam, LRESULT& Result);
 
 // The window classes of this layer; called once by the application object.
-void RegisterControlClasses(HINSTANCE Instance);
+void RegisterControlClasses();
 
 }  // namespace forms

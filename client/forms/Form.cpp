@@ -3,28 +3,15 @@
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "forms/Menus.h"
+#include "forms/WindowClass.h"
 
 namespace forms {
 
 namespace {
 const char* const FormClass = FormClassName;
-
-HBRUSH FormBrush() {
-  static HBRUSH Brush = CreateSolidBrush(look::FormColor);
-  return Brush;
-}
 }  // namespace
 
-void RegisterFormClass(HINSTANCE Instance) {
-  WNDCLASSA Class = {};
-  Class.style = CS_DBLCLKS;
-  Class.lpfnWndProc = TForm::WindowProc;
-  Class.hInstance = Instance;
-  Class.hIcon = Application.Icon();
-  Class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  Class.lpszClassName = FormClass;
-  RegisterClassA(&Class);
-}
+void RegisterFormClass() { RegisterWindowClass(FormClass, TForm::WindowProc, CS_DBLCLKS, 0, Application.Icon()); }
 
 TForm::~TForm() {
   Application.FormDestroyed(*this);
@@ -131,12 +118,8 @@ LRESULT TForm::Receive(UINT Message, WPARAM WParam, LPARAM LParam) {
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      HDC Dc = reinterpret_cast<HDC>(WParam);
-      SetTextColor(Dc, look::PanelTextColor);
-      SetBkColor(Dc, look::FormColor);
-      return reinterpret_cast<LRESULT>(FormBrush());
-    }
+    case WM_CTLCOLORBTN:
+      return ControlColors(WParam, look::PanelTextColor, look::FormColor);
   }
 
   bool Handled = false;

@@ -69,7 +69,7 @@ protected:
   }
 
 private:
-  friend void RegisterFormClass(HINSTANCE Instance);
+  friend void RegisterFormClass();
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
   LRESULT Receive(UINT Message, WPARAM WParam, LPARAM LParam);
 
@@ -79,6 +79,6 @@ private:
   std::map<UINT, std::function<void()>> FCommands;
 };
 
-void RegisterFormClass(HINSTANCE Instance);
+void RegisterFormClass();
 
 }  // namespace forms

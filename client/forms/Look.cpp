@@ -1,6 +1,41 @@
 #include "forms/Look.h"
 
+#include <map>
+
 namespace forms {
+
+namespace {
+
+class TBrushCache {
+public:
+  TBrushCache() = default;
+  TBrushCache(const TBrushCache&) = delete;
+  TBrushCache& operator=(const TBrushCache&) = delete;
+  ~TBrushCache() {
+    for (auto& Entry : FBrushes) DeleteObject(Entry.second);
+  }
+  HBRUSH Get(COLORREF Color) {
+    HBRUSH& Brush = FBrushes[Color];
+    if (!Brush) Brush = CreateSolidBrush(Color);
+    return Brush;
+  }
+
+private:
+  std::map<COLORREF, HBRUSH> FBrushes;
+};
+
+}  // namespace
+
+HBRUSH SolidBrush(COLORREF Color) {
+  static TBrushCache Brushes;
+  return Brushes.Get(Color);
+}
+
+LRESULT ControlColors(WPARAM Dc, COLORREF Text, COLORREF Back) {
+  SetTextColor(reinterpret_cast<HDC>(Dc), Text);
+  SetBkColor(reinterpret_cast<HDC>(Dc), Back);
+  return reinterpret_cast<LRESULT>(SolidBrush(Back));
+}
 
 void FillSolid(HDC Dc, const RECT& Area, COLORREF Color) {
   COLORREF Old = SetBkColor(Dc, Color);

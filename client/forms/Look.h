@@ -34,6 +34,13 @@ void FillGradient(HDC Dc, const RECT& Area, COLORREF Top, COLORREF Bottom);
 void DrawBevel(HDC Dc, const RECT& Area, bool Raised);
 void FillSolid(HDC Dc, const RECT& Area, COLORREF Color);
 
+// The brush of a colour: made on first use, kept for the run and deleted
+// when the program ends.
+HBRUSH SolidBrush(COLORREF Color);
+// The answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: the control's text in
+// Text on Back, and the brush of Back.
+LRESULT ControlColors(WPARAM Dc, COLORREF Text, COLORREF Back);
+
 // A font by face name (code page 936 bytes) and cell height in pixels.
 // The font is owned by the caller (DeleteObject).
 HFONT CreateFaceFont(const std::string& Face, int Height);

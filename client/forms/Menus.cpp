@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "forms/Look.h"
+#include "forms/WindowClass.h"
 
 namespace forms {
 
@@ -59,14 +60,7 @@ void TMenuItem::SetEnabled(bool Value) {
   EnableMenuItem(FMenu, FId, MF_BYCOMMAND | (Value ? MF_ENABLED : MF_GRAYED));
 }
 
-void TMenuBar::RegisterWindowClass(HINSTANCE Instance) {
-  WNDCLASSA Class = {};
-  Class.lpfnWndProc = WindowProc;
-  Class.hInstance = Instance;
-  Class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  Class.lpszClassName = MenuBarClass;
-  RegisterClassA(&Class);
-}
+void TMenuBar::RegisterMenuBarClass() { RegisterWindowClass(MenuBarClass, WindowProc); }
 
 void TMenuBar::Create(HWND Parent, int Id, const TBounds& Bounds) {
   CreateHandle(Parent, Id, MenuBarClass, "", 0, 0, Bounds);

@@ -56,7 +56,7 @@ public:
   // Opens the visible menu at Index among the visible ones.
   void Open(size_t Index);
 
-  static void RegisterWindowClass(HINSTANCE Instance);
+  static void RegisterMenuBarClass();
 
 private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);

@@ -4,6 +4,7 @@
 
 #include "forms/Controls.h"
 #include "forms/Look.h"
+#include "forms/WindowClass.h"
 
 namespace forms {
 
@@ -42,13 +43,8 @@ LRESULT CALLBACK BoxProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
       return 0;
     case DM_GETDEFID:
       return MAKELRESULT(IDOK, DC_HASDEFID);
-    case WM_CTLCOLORSTATIC: {
-      static HBRUSH Brush = CreateSolidBrush(look::PanelColor);
-      HDC Dc = reinterpret_cast<HDC>(WParam);
-      SetTextColor(Dc, look::PanelTextColor);
-      SetBkColor(Dc, look::PanelColor);
-      return reinterpret_cast<LRESULT>(Brush);
-    }
+    case WM_CTLCOLORSTATIC:
+      return ControlColors(WParam, look::PanelTextColor, look::PanelColor);
     case WM_ERASEBKGND: {
       RECT Client;
       GetClientRect(Window, &Client);
@@ -158,14 +154,7 @@ void TScreenPresenter::Present(HWND Owner, const std::string& Text, const std::s
 
 }  // namespace
 
-void RegisterSkinMessageClass(HINSTANCE Instance) {
-  WNDCLASSA Class = {};
-  Class.lpfnWndProc = BoxProc;
-  Class.hInstance = Instance;
-  Class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  Class.lpszClassName = BoxClass;
-  RegisterClassA(&Class);
-}
+void RegisterSkinMessageClass() { RegisterWindowClass(BoxClass, BoxProc); }
 
 IMessagePresenter& ScreenMessagePresenter() {
   static TScreenPresenter Presenter;

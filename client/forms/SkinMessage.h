@@ -36,6 +36,6 @@ public:
 inline const char SkinMessageClassName[] = "TFormsSkinMessage";
 enum : int { SkinMessageTextId = 100 };
 
-void RegisterSkinMessageClass(HINSTANCE Instance);
+void RegisterSkinMessageClass();
 
 }  // namespace forms

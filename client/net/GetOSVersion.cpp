@@ -100,6 +100,12 @@ bool FetchVersionInfo(IVersionApi& Version, TOSVersionInfoExA& Info) {
   return false;
 }
 
+DWORD PlatformIdOf(IVersionApi& Version) {
+  TOSVersionInfoExA Info;
+  if (!FetchVersionInfo(Version, Info)) return VER_PLATFORM_WIN32_NT;
+  return Info.dwPlatformId;
+}
+
 TOSVersion ReadOSVersion(IVersionApi& Version, IRegistryApi& Registry) {
   TOSVersion Result;
   TOSVersionInfoExA Info;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/WinTypes.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 #ifndef VER_PLATFORM_WIN32s
 #define VER_PLATFORM_WIN32s 0
@@ -61,6 +61,9 @@ struct TOSVersion {
 // system answered; Info.dwOSVersionInfoSize then tells which form is valid
 // (0 after a failure).
 bool FetchVersionInfo(IVersionApi& Version, TOSVersionInfoExA& Info);
+
+// The dwPlatformId of the system; the NT family when it cannot be asked.
+DWORD PlatformIdOf(IVersionApi& Version);
 
 // Never fails: a system that cannot be asked gives three empty texts.
 // The registry is asked only for the NT 4.0 hotfix key.

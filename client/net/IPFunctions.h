@@ -1,7 +1,9 @@
-// Dotted address text to the routing table's 32-bit address form.
+// Dotted address text to the routing table's 32-bit address form, the text
+// helpers of the route list, and the route-session record.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/WinTypes.h"
 
@@ -15,3 +17,23 @@ std::string TakeToken(std::string& Text, char Separator);
 // not a number resets the value accumulated so far; later parts still shift
 // in. Text after a fourth "." is ignored. Never throws.
 DWORD IpTextToDWord(const std::string& Text);
+
+// The route-session record, as the adapter scan starts it.
+struct TNetInfo {
+  std::string IpAddress;
+  std::string IpMask;
+  std::string Gateway;
+  DWORD IfIndex = 0;
+  std::string AdapterName;
+  DWORD AdapterType = 0;
+  DWORD ForwardProto = 2;
+  DWORD ForwardType = 3;
+  DWORD ForwardMetric = 1;
+};
+
+// The text without one final "\".
+std::string StripTrailingBackslash(const std::string& Text);
+
+// The parts between occurrences of Separator: always one more than the
+// number of separators ("" gives one empty part).
+std::vector<std::string> SplitText(const std::string& Text, const std::string& Separator);

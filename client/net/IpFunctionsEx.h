@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/WinTypes.h"
-#include "settings/Exception.h"
+#include "common/Exception.h"
 
 #ifndef ERROR_BUFFER_OVERFLOW
 #define ERROR_BUFFER_OVERFLOW 111

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/Exception.h"
+#include "common/Exception.h"
 
 enum class TCipherDirection { Encrypt, Decrypt };
 

@@ -7,9 +7,23 @@ namespace {
 // The path as the registry calls take it: relative to the root.
 const char* RelativeKeyPath() { return SettingsKeyPath + 1; }
 
+TProtectionFailureReport& ProtectionFailureReport() {
+  static TProtectionFailureReport Report;
+  return Report;
+}
+
+void Protect(IRegistryApi& Registry, HKEY Key) {
+  std::vector<BYTE> Descriptor;
+  LONG Answer = Registry.BuildProtectedKeySecurity(Descriptor);
+  if (Answer == ERROR_SUCCESS)
+    Answer = Registry.RegSetKeySecurity(Key, DACL_SECURITY_INFORMATION, Descriptor.data());
+  if (Answer != ERROR_SUCCESS && ProtectionFailureReport()) ProtectionFailureReport()(Answer);
+}
+
 // Creates the key when missing (closing that handle at once), then opens it
-// with full access. Null when either step fails.
-HKEY OpenSettingsKey(IRegistryApi& Registry) {
+// with full access and, when it was new or is to be written, protects it.
+// Null when creating or opening fails.
+HKEY OpenSettingsKey(IRegistryApi& Registry, bool ForWriting) {
   HKEY Created = nullptr;
   DWORD Disposition = 0;
   if (Registry.RegCreateKeyExA(SettingsRoot, RelativeKeyPath(), 0, nullptr,
@@ -21,13 +35,14 @@ HKEY OpenSettingsKey(IRegistryApi& Registry) {
   if (Registry.RegOpenKeyExA(SettingsRoot, RelativeKeyPath(), 0, KEY_ALL_ACCESS, &Key) !=
       ERROR_SUCCESS)
     return nullptr;
+  if (ForWriting || Disposition == REG_CREATED_NEW_KEY) Protect(Registry, Key);
   return Key;
 }
 
 std::string ReadValue(IRegistryApi& Registry, const std::string& ValueName,
                       const std::string& Default) {
   std::string Result = Default;
-  HKEY Key = OpenSettingsKey(Registry);
+  HKEY Key = OpenSettingsKey(Registry, false);
   if (!Key) return Result;
   DWORD Size = 0;
   if (Registry.RegQueryValueExA(Key, ValueName.c_str(), nullptr, nullptr, nullptr, &Size) !=
@@ -51,7 +66,7 @@ std::string ReadValue(IRegistryApi& Registry, const std::string& ValueName,
 }
 
 bool WriteValue(IRegistryApi& Registry, const std::string& ValueName, const std::string& Text) {
-  HKEY Key = OpenSettingsKey(Registry);
+  HKEY Key = OpenSettingsKey(Registry, true);
   if (!Key) return false;
   // c_str() ends in the NUL that the data size counts.
   LONG Answer = Registry.RegSetValueExA(Key, ValueName.c_str(), 0, REG_SZ,
@@ -62,6 +77,10 @@ bool WriteValue(IRegistryApi& Registry, const std::string& ValueName, const std:
 }
 
 }  // namespace
+
+void SetProtectionFailureReport(TProtectionFailureReport Report) {
+  ProtectionFailureReport() = std::move(Report);
+}
 
 std::string ReadIP(IRegistryApi& Registry) { return ReadValue(Registry, "IP", ""); }
 bool WriteIP(IRegistryApi& Registry, const std::string& Text) {

@@ -1,21 +1,17 @@
 #include "window/DialnestMain.h"
 
+#include "common/BuildSettings.h"
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "dialup/VpnEntry.h"
-#include "net/DialnestSession.h"
 #include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/AddressCheck.h"
+#include "window/DialUpUiWin32.h"
+#include "window/DialnestSession.h"
 #include "window/RouteSession.h"
 #include "window/RouteTable.h"
 #include "window/WindowIds.h"
-
-// Settings of the build: the name of the hot key's global atom and the two
-// pages of the help menu.
-#if !defined(DIALNEST_HOTKEY_ATOM) || !defined(DIALNEST_HOME_PAGE) || !defined(DIALNEST_FEEDBACK_PAGE)
-#error "DIALNEST_HOTKEY_ATOM, DIALNEST_HOME_PAGE and DIALNEST_FEEDBACK_PAGE come from the build"
-#endif
 
 using forms::Application;
 
@@ -32,13 +28,6 @@ constexpr int SkinFontHeight = -14;
 const char LabelFontFace[] = "MS Sans Serif";
 constexpr int LabelFontHeight = -11;  // 8 points on a 96-dpi screen
 
-// The statistics read their counters by the Windows family.
-DWORD PlatformIdOf(IVersionApi& Version) {
-  TOSVersionInfoExA Info;
-  if (!FetchVersionInfo(Version, Info)) return VER_PLATFORM_WIN32_NT;
-  return Info.dwPlatformId;
-}
-
 std::string ProgramFileName() {
   char Name[MAX_PATH + 1] = "";
   DWORD Length = GetModuleFileNameA(nullptr, Name, MAX_PATH);
@@ -52,7 +41,8 @@ TMainWindowPlatform SystemPlatform() {
 }
 
 TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
-    : DialUpMain(Platform.Ras, CreateWin32DialUpUi(), Platform.Registry, PlatformIdOf(Platform.Version)),
+    // The statistics read their counters by the Windows family.
+    : DialUpMain(Platform.Ras, CreateApplicationDialUpUi(), Platform.Registry, PlatformIdOf(Platform.Version)),
       FRegistry(Platform.Registry),
       FShell(Platform.Shell),
       FSockets(Platform.Sockets),
@@ -67,13 +57,12 @@ TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
   };
   DialUpMain.OnDisConnect = [this](TDialUp* Sender) { DialUpMainDisConnect(Sender); };
   CreateControls();
-  // What escapes the component's timers goes to the window's box.
-  SetDialUpErrorReport([](const std::string& Message) { Application.ShowException(Message); });
+  SetProtectionFailureReport([this](LONG Code) { SettingsKeyNotProtected(Code); });
   Application.Guard([this] { FormCreate(); });
 }
 
 TFrm_Main::~TFrm_Main() {
-  SetDialUpErrorReport(nullptr);
+  SetProtectionFailureReport(nullptr);
   DialUpMain.OnAsyncEvent = nullptr;
   DialUpMain.OnDisConnect = nullptr;
   Application.SetErrorMessage(nullptr);
@@ -165,7 +154,7 @@ void TFrm_Main::FormCreate() {
   Application.OnMinimize = [this] { AppMinimize(); };
   EnableMenuItem(GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   // A second instance cannot have the hot key; it runs without it.
-  HotKeyAtom = GlobalAddAtomA(DIALNEST_HOTKEY_ATOM);
+  HotKeyAtom = GlobalAddAtomA(DialnestHotKeyAtom);
   RegisterHotKey(Handle(), HotKeyAtom, MOD_CONTROL, 'Q');
 
   TStartFields Fields = ReadStartFields(FRegistry, CipherKey);
@@ -200,6 +189,12 @@ void TFrm_Main::bSCheckRadioBox_UserRouteTableClick() {
   SaveRouteOption(FRegistry, bSCheckRadioBox_UserRouteTable.Checked());
 }
 
+void TFrm_Main::SettingsKeyNotProtected(LONG Code) {
+  if (FProtectionFailureShown) return;
+  FProtectionFailureShown = true;
+  bsSkinMessage_Main.MessageDlg(KeyProtectionFailedMessage(Code));
+}
+
 void TFrm_Main::SetStatusText(const std::string& Text) { bsSkinStatusPanel_Statr.SetText(Text); }
 
 void TFrm_Main::Men_File_connClick() {
@@ -209,6 +204,12 @@ void TFrm_Main::Men_File_connClick() {
   if (bSCheckRadioBox_Password.Checked()) WritePassword(FRegistry, EncryptToHex(AccountPassword, CipherKey));
 
   if (!IsIPAddress(bsSkinEdit_IP.Text())) {
+    // The system's resolver answers the empty name with this machine's own
+    // address: an empty field would dial the machine itself.
+    if (ServerAddress.empty()) {
+      SetStatusText(NoSuchNameText);
+      return;
+    }
     try {
       SetStatusText(ResolvingText(ServerAddress));
       Application.ProcessMessages();
@@ -239,29 +240,36 @@ void TFrm_Main::Men_File_connClick() {
 }
 
 void TFrm_Main::DialUpMainAsyncEvent(TDialUp*, int, int Error, const std::string& MessageText) {
+  unsigned Dial = DialUpMain.DialNumber();
   SetStatusText(MessageText);
   Application.ProcessMessages();
-  if (MessageText == ConnectedStateText) ConnectedSteps();
+  if (MessageText == ConnectedStateText && SameLineUp(Dial)) ConnectedSteps(Dial);
   if (Error != 0) {
     bsSkinMessage_Main.MessageDlg(DialErrorMessage(Error));
     SetIdleState();
   }
 }
 
-void TFrm_Main::ConnectedSteps() {
+bool TFrm_Main::SameLineUp(unsigned Dial) {
+  return DialUpMain.DialNumber() == Dial && DialUpMain.LineWatched() && DialUpMain.IsConnected();
+}
+
+// Boxes and the statistics read run the program's messages: the line may
+// drop, be hung up or be replaced by a new dial meanwhile, and each of those
+// has left the window as it should be. The steps go on only for the same
+// line, still up.
+void TFrm_Main::ConnectedSteps(unsigned Dial) {
   if (bSCheckRadioBox_UserRouteTable.Checked()) {
     // A refused routing change is reported, and the session goes on: the
     // line is up, and only the connected state offers to hang it up.
-    try {
+    Application.Guard([this] {
       auto InetAddr = [this](const char* Text) { return static_cast<DWORD>(FSockets.inet_addr(Text)); };
       RouteThroughTunnel(FIpHelper, InetAddr, ActiveNetInfo, RouteTablePath(FProgramFile));
-    } catch (const std::exception& Failure) {
-      Application.ShowException(Failure.what());
-    } catch (...) {
-      Application.ShowException("Unknown failure");
-    }
+    });
+    if (!SameLineUp(Dial)) return;
   }
   DialUpMain.ToggleStatistics(true, true);
+  if (!SameLineUp(Dial)) return;
   SendMessageA(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SetConnectedState();
 }
@@ -274,28 +282,36 @@ void TFrm_Main::TimerMainTimer() {
   bsSkinStatusPanel_out.SetText(Texts.Out);
 }
 
-void TFrm_Main::Men_File_DisconnClick() {
+void TFrm_Main::HangUpAndDeleteEntry(bool ShowSteps) {
   Application.ProcessMessages();
   DialUpMain.HangUp();
-  SetStatusText(HungUpText);
+  if (ShowSteps) SetStatusText(HungUpText);
   Application.ProcessMessages();
   DialUpMain.SetEntry(EntryName);
   Application.ProcessMessages();
   DialUpMain.DeleteEntry();
-  SetStatusText(EntryDeletedText);
+  if (ShowSteps) SetStatusText(EntryDeletedText);
   Application.ProcessMessages();
   SetIdleState();
+}
+
+void TFrm_Main::Men_File_DisconnClick() {
+  HangUpAndDeleteEntry(true);
   SetStatusText(DisconnectedText);
 }
 
+// Closing is always possible. A failure of the hang-up (on a system without
+// RAS, binding it fails) is reported once and the window closes all the
+// same; at the end of the Windows session nobody would answer the box.
 bool TFrm_Main::FormCloseQuery() {
-  Application.ProcessMessages();
-  DialUpMain.HangUp();
-  Application.ProcessMessages();
-  DialUpMain.SetEntry(EntryName);
-  Application.ProcessMessages();
-  DialUpMain.DeleteEntry();
-  Application.ProcessMessages();
+  if (FSessionEnding) {
+    try {
+      HangUpAndDeleteEntry(false);
+    } catch (...) {
+    }
+  } else {
+    Application.Guard([this] { HangUpAndDeleteEntry(false); });
+  }
   SetIdleState();
   return true;
 }
@@ -316,11 +332,11 @@ void TFrm_Main::FormClose() {
 }
 
 void TFrm_Main::Men_Help_AboutClick() {
-  FShell.ShellExecuteA(Handle(), "open", DIALNEST_HOME_PAGE, nullptr, nullptr, SW_SHOW);
+  FShell.ShellExecuteA(Handle(), "open", DialnestHomePage, nullptr, nullptr, SW_SHOW);
 }
 
 void TFrm_Main::Men_Help_BugClick() {
-  FShell.ShellExecuteA(Handle(), "open", DIALNEST_FEEDBACK_PAGE, nullptr, nullptr, SW_SHOW);
+  FShell.ShellExecuteA(Handle(), "open", DialnestFeedbackPage, nullptr, nullptr, SW_SHOW);
 }
 
 void TFrm_Main::ApplyControlStates(TWindowState State) {
@@ -363,7 +379,7 @@ LRESULT TFrm_Main::WMHotKey() {
   return 1;
 }
 
-bool TFrm_Main::Dispatch(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
+bool TFrm_Main::Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
   switch (Message) {
     case WM_TRAYNOTIFY:
       WMTrayNotify(LParam);
@@ -371,6 +387,17 @@ bool TFrm_Main::Dispatch(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
       return true;
     case WM_HOTKEY:
       Result = WMHotKey();
+      return true;
+    case WM_QUERYENDSESSION:
+      Result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      // Logoff or shutdown ends the connection as closing does.
+      if (WParam) {
+        FSessionEnding = true;
+        Close();
+      }
+      Result = 0;
       return true;
   }
   return false;

@@ -19,7 +19,7 @@
 #include "forms/Timer.h"
 #include "net/GetOSVersion.h"
 #include "net/IpFunctionsEx.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 #include "window/MainWindowLogic.h"
 #include "window/ShellApi.h"
 #include "window/TrayIconData.h"
@@ -111,9 +111,17 @@ protected:
   bool Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
-  // Run when the dial reports the connected state.
-  void ConnectedSteps();
+  // Run when dial number Dial reports the connected state.
+  void ConnectedSteps(unsigned Dial);
+  // Dial number Dial is still the last one and its line is up.
+  bool SameLineUp(unsigned Dial);
+  // Disconnect and close: hang up, wait until the line is gone, delete the
+  // entry and go idle; ShowSteps: with the status texts of a disconnect.
+  void HangUpAndDeleteEntry(bool ShowSteps);
   void SetStatusText(const std::string& Text);
+  // The settings were written but their key could not be protected: said
+  // once a run.
+  void SettingsKeyNotProtected(LONG Code);
   void WMTrayNotify(LPARAM LParam);
   LRESULT WMHotKey();
   void CreateControls();
@@ -128,4 +136,7 @@ private:
   std::string FProgramFile;
   HFONT FSkinFont = nullptr;
   HFONT FLabelFont = nullptr;
+  // The Windows session ends: the window closes without a box.
+  bool FSessionEnding = false;
+  bool FProtectionFailureShown = false;
 };

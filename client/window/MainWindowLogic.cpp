@@ -54,6 +54,10 @@ void SaveRouteOption(IRegistryApi& Registry, bool Checked) {
 
 std::string ResolvingText(const std::string& Address) { return "正在进行 [" + Address + "] 域名转换"; }
 
+std::string KeyProtectionFailedMessage(LONG Code) {
+  return "设置已保存，但无法禁止其他用户读取，错误号:" + std::to_string(Code);
+}
+
 std::string DialErrorMessage(int Error) {
   switch (Error) {
     case 619: return "指定的端口没有连接";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/WinTypes.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 enum class TWindowState { Idle, Connected };
 
@@ -62,6 +62,9 @@ inline const char LineDroppedText[] = "已经断线";
 inline const char ConnectedStateText[] = "连接完成";
 // The box shown when the line drops.
 inline const char LineDroppedMessage[] = "连接已经断线";
+
+// The box shown once when the settings key could not be protected.
+std::string KeyProtectionFailedMessage(LONG Code);
 
 // "正在进行 [" + the address + "] 域名转换".
 std::string ResolvingText(const std::string& Address);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "net/DialnestSession.h"
+#include "net/IPFunctions.h"
 #include "net/IpFunctionsEx.h"
 
 // The Windows Sockets conversion of a dotted address text to the network

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "net/DialnestSession.h"
+#include "net/IPFunctions.h"
 
 std::vector<std::string> RouteTableLines(const std::string& Bytes) {
   std::vector<std::string> Lines;

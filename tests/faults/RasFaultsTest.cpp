@@ -5,8 +5,8 @@
 // afterwards.
 #include "dialup/DialUp.h"
 #include "dialup/VpnEntry.h"
-#include "dialup/tests/FakeRas.h"
-#include "settings/Exception.h"
+#include "dialup/testing/FakeRas.h"
+#include "common/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 // The RAS side is a stand-in that calls the notifier from a thread of its
 // own, one notification after the previous one was delivered.
 #include "dialup/DialUp.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
+#include "window/DialUpUiWin32.h"
 
 #include <algorithm>
 #include <atomic>
@@ -152,7 +153,7 @@ void Run(const char* title, std::unique_ptr<IDialUpUi> ui) {
 int main(int argc, char** argv) {
   if (argc > 1) Count = std::max(10, std::atoi(argv[1]));
   timeBeginPeriod(1);
-  Run("posted message", CreateWin32DialUpUi());
+  Run("posted message", CreateApplicationDialUpUi());
   Run("1 ms timer (SetTimer)", std::unique_ptr<IDialUpUi>(new TTimerUi));
   if (TimerPolled) std::printf("(SetTimer for another thread's window was refused: the 1 ms timer ran throughout)\n");
   timeEndPeriod(1);

@@ -19,7 +19,7 @@
 
 #include "common/WinTypes.h"
 #include "dialup/stats/PerfData.h"
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 #ifndef _WIN32
 #define VER_PLATFORM_WIN32s 0

@@ -1,8 +1,12 @@
 // The dial-up component against the project's simulated RAS (rasapi32.dll
 // beside this program, taken with WINEDLLOVERRIDES=rasapi32=n,b), with the
-// real message window, timers and registry.
+// program's message window, timers and registry.
 #include "dialup/DialUp.h"
 #include "dialup/VpnEntry.h"
+#include "common/RegistryApi.h"
+#include "forms/SkinMessage.h"
+#include "net/GetOSVersion.h"
+#include "window/DialUpUiWin32.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,13 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD limitMs = 10000) {
   return true;
 }
 
+// Failures the application would report in its box.
+class TReports : public forms::IMessagePresenter {
+ public:
+  std::vector<std::string> Texts;
+  void Present(HWND, const std::string& Text, const std::string&) override { Texts.push_back(Text); }
+};
+
 struct TEvent {
   std::string Name;
   int State;
@@ -62,9 +73,10 @@ class DialUpWine : public ::testing::Test {
     SetDword("SetEntryError", 0);
     SetString(SimKey, "Servers", "127.0.0.1");
     SetString(AccountsKey, "tester", "right-pass");
-    SetDialUpErrorReport([this](const std::string& message) { Reported.push_back(message); });
+    forms::TSkinMessage::SetPresenter(&Reported);
 
-    Dialer.reset(new TDialUp());
+    Dialer.reset(new TDialUp(DefaultRasLibrary(), CreateApplicationDialUpUi(), SystemRegistry(),
+                             PlatformIdOf(SystemVersionApi())));
     Dialer->SetLanguage(TLanguage::ChineseGB);
     Dialer->OnDialing = [this](TDialUp*) { Events.push_back({"Dialing", 0, 0, ""}); };
     Dialer->OnError = [this](TDialUp*, int code, const std::string& text) { Events.push_back({"Error", 0, code, text}); };
@@ -78,7 +90,8 @@ class DialUpWine : public ::testing::Test {
     Dialer->SetEntry("Dialnest");
     Dialer->DeleteEntry();
     Dialer.reset();
-    EXPECT_TRUE(Reported.empty());
+    forms::TSkinMessage::SetPresenter(nullptr);
+    EXPECT_TRUE(Reported.Texts.empty());
   }
 
   void Prepare(const std::string& server, const std::string& user, const std::string& password) {
@@ -101,7 +114,7 @@ class DialUpWine : public ::testing::Test {
 
   std::unique_ptr<TDialUp> Dialer;
   std::vector<TEvent> Events;
-  std::vector<std::string> Reported;
+  TReports Reported;
 };
 
 TEST_F(DialUpWine, AsyncDialRaisesEveryStateEndingConnected) {

@@ -1,6 +1,6 @@
-#include "FakeRas.h"
+#include "dialup/testing/FakeRas.h"
 
-#include "settings/Exception.h"
+#include "common/Exception.h"
 
 #include <gtest/gtest.h>
 

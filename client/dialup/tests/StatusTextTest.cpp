@@ -1,4 +1,4 @@
-#include "FakeRas.h"
+#include "dialup/testing/FakeRas.h"
 
 #include "dialup/DialUp.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PerfBlockBuilder.h"
-#include "settings/testing/FakeRegistryApi.h"
+#include "dialup/stats/testing/PerfBlockBuilder.h"
+#include "common/testing/FakeRegistryApi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PerfBlockBuilder.h"
+#include "dialup/stats/testing/PerfBlockBuilder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "settings/DialnestRegEdit.h"
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 #include "window/MainWindowLogic.h"
 
 namespace {

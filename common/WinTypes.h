@@ -1,4 +1,4 @@
-// The Win32 base types and constants the optimizer's logic is written in.
+// The Win32 base types and constants the logic of both programs is written in.
 // In the Windows builds they come from the platform; the host build, which
 // compiles everything that is not a window for its unit tests, gets
 // same-sized definitions here. Units add the constants of their own

@@ -1,12 +1,18 @@
 // The registry as the client sees it: the handful of advapi32 calls it
 // makes, in their Win32 shape, behind one interface. The Windows build binds
 // it to the real registry (SystemRegistry()); tests bind it to
-// FakeRegistryApi (settings/testing/FakeRegistryApi.h).
+// FakeRegistryApi (common/testing/FakeRegistryApi.h).
 #pragma once
+
+#include <vector>
 
 #include "common/WinTypes.h"
 
 #ifndef _WIN32
+typedef DWORD SECURITY_INFORMATION;
+typedef void* PSECURITY_DESCRIPTOR;
+#define DACL_SECURITY_INFORMATION 0x00000004
+#define ERROR_INVALID_SECURITY_DESCR 1338
 struct _SECURITY_ATTRIBUTES;
 typedef _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #ifndef _FILETIME_
@@ -55,6 +61,18 @@ public:
                                 LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                                 LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                 LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) = 0;
+  virtual LONG RegGetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                                 PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                                 LPDWORD lpcbSecurityDescriptor) = 0;
+  virtual LONG RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                                 PSECURITY_DESCRIPTOR pSecurityDescriptor) = 0;
+
+  // The security descriptor the client gives its settings key, in the
+  // self-relative form RegSetKeySecurity takes: an access list that gives
+  // SYSTEM and the Administrators group full control and nobody else
+  // anything, protected from inherited entries. ERROR_SUCCESS, or the
+  // system's code when it cannot be built.
+  virtual LONG BuildProtectedKeySecurity(std::vector<BYTE>& Descriptor) = 0;
 };
 
 #ifdef _WIN32
@@ -77,6 +95,13 @@ public:
                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) override;
+  LONG RegGetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                         PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                         LPDWORD lpcbSecurityDescriptor) override;
+  LONG RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                         PSECURITY_DESCRIPTOR pSecurityDescriptor) override;
+  // Built with the security calls of advapi32.
+  LONG BuildProtectedKeySecurity(std::vector<BYTE>& Descriptor) override;
 };
 
 // The process-wide binding to the real registry.

@@ -4,18 +4,22 @@
 // the real message queue as they do in the program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialup/StatusText.h"
+#include "dialup/stats/testing/PerfBlockBuilder.h"
 #include "forms/Application.h"
-#include "net/DialnestSession.h"
+#include "window/DialnestSession.h"
 #include "net/IPFunctions.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/DialnestMain.h"
 #include "window/WindowIds.h"
-#include "window/tests/WindowTestPlatform.h"
+#include "window/testing/WindowTestPlatform.h"
 
 namespace {
 
@@ -63,6 +67,8 @@ protected:
   }
 
   void Open(const TMainWindowPlatform& Platform) {
+    // One window at a time: the settings store reports to the last one made.
+    Frm.reset();
     Frm = std::make_unique<TFrm_Main>(Platform);
     ASSERT_NE(Frm->Handle(), nullptr);
     Frm->Show();
@@ -179,7 +185,6 @@ TEST_F(ConnectTest, UnknownNamesAndResolverFailuresEndTheAttemptBeforeAnyRasCall
   } Cases[] = {
       {"vpn.nowhere.test", false, "无此域名-您是否输错了"},
       {" 10.0.0.1", false, "无此域名-您是否输错了"},  // a leading blank makes it a name
-      {"", false, "无此域名-您是否输错了"},
       {"vpn.example.net", true, "解析域名发生错误"},
   };
   Open();
@@ -379,21 +384,192 @@ TEST_F(ConnectTest, AnEntryThatCannotBeWrittenIsReportedAndNothingIsDialled) {
   EXPECT_TRUE(Idle());
 }
 
-TEST_F(ConnectTest, WithoutRasConnectReturnsToIdleQuietlyAndCloseReportsTheFailure) {
+TEST_F(ConnectTest, WithoutRasClosingReportsTheBindingFailureOnceAndCloses) {
+  for (bool Dialled : {false, true}) {
+    TFakeLoader NoLibraries;
+    TRasLibrary NoRas(NoLibraries);
+    TMainWindowPlatform Platform = System.Platform();
+    Messages.Shown.clear();
+    Open({Platform.Registry, Platform.Shell, Platform.Sockets, Platform.IpHelper, NoRas, Platform.Version,
+          Platform.ProgramFile});
+    if (Dialled) {
+      Fill("10.0.0.1");
+      Connect();
+      // A connect without RAS returns to idle quietly.
+      EXPECT_TRUE(Messages.Shown.empty());
+      EXPECT_TRUE(Idle());
+    }
+    SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+    ASSERT_EQ(Messages.Shown.size(), 1u) << Dialled;
+    EXPECT_EQ(Messages.Shown[0].Text, "Error opening rasapi.dll");
+    EXPECT_FALSE(IsWindowVisible(Frm->Handle())) << "the window closed";
+    Frm.reset();
+  }
+}
+
+TEST_F(ConnectTest, AnEmptyAddressIsNoNameAndDialsNothing) {
+  Open();
+  Fill("");
+  Connect();
+  EXPECT_EQ(Status(), "无此域名-您是否输错了");
+  // The system's resolver would have answered with this machine's address.
+  EXPECT_TRUE(System.Sockets.LookedUp.empty());
+  EXPECT_TRUE(System.Ras.Calls.empty());
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(ConnectTest, EndOfTheWindowsSessionHangsUpAndDeletesTheEntryWithoutAQuestion) {
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  ASSERT_TRUE(Connected());
+  EXPECT_EQ(SendMessageA(Frm->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_TRUE(System.Ras.HungUp.empty()) << "nothing ends before the session does";
+  SendMessageA(Frm->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_EQ(System.Ras.HungUp.size(), 1u);
+  EXPECT_EQ(System.Ras.Live.size(), 0u);
+  ASSERT_EQ(System.Ras.Deleted.size(), 1u);
+  EXPECT_EQ(System.Ras.Deleted[0], "Dialnest");
+
+  // Without RAS the session still ends, and no box waits for an answer.
   TFakeLoader NoLibraries;
   TRasLibrary NoRas(NoLibraries);
   TMainWindowPlatform Platform = System.Platform();
   Open({Platform.Registry, Platform.Shell, Platform.Sockets, Platform.IpHelper, NoRas, Platform.Version,
         Platform.ProgramFile});
+  EXPECT_EQ(SendMessageA(Frm->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageA(Frm->Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(ConnectTest, EnterInAFieldConnectsAndDoesNothingWhileConnected) {
+  Open();
+  Fill("10.0.0.1");
+  Frm->bsSkinEdit_UserName.SetFocus();
+  PostMessageA(Frm->bsSkinEdit_UserName.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  forms::Application.ProcessMessages();
+  ASSERT_EQ(System.Ras.Dials.size(), 1u);
+  DialToTheEnd();
+  ASSERT_TRUE(Connected());
+  Frm->bSCheckRadioBox_Password.SetFocus();
+  PostMessageA(Frm->bSCheckRadioBox_Password.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  forms::Application.ProcessMessages();
+  EXPECT_EQ(System.Ras.Dials.size(), 1u);
+  EXPECT_TRUE(System.Ras.HungUp.empty());
+  EXPECT_TRUE(Connected());
+}
+
+TEST_F(ConnectTest, ADisconnectWhoseRasCallRaisesIsReportedAndGoesNoFurther) {
+  Open();
   Fill("10.0.0.1");
   Connect();
-  EXPECT_TRUE(Messages.Shown.empty());
-  EXPECT_TRUE(Idle());
-  // Closing needs RAS to hang up: its failure is reported and the window stays.
-  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+  DialToTheEnd();
+  System.Ras.Loader().RemoveExport("rasapi32.dll", "RasHangUpA");
+  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileDisconn, 0);
   ASSERT_EQ(Messages.Shown.size(), 1u);
-  EXPECT_FALSE(Messages.Shown[0].Text.empty());
-  EXPECT_TRUE(IsWindowVisible(Frm->Handle()));
+  EXPECT_EQ(Messages.Shown[0].Text, "Function RasHangUpA not found!");
+  EXPECT_EQ(Status(), "连接完成");
+  EXPECT_TRUE(System.Ras.Deleted.empty());
+  EXPECT_TRUE(Frm->bsSkinXFormButton_DisConn.Enabled());
+}
+
+// Each case runs while the box of a refused routing change is open, or while
+// the statistics walk the performance data and run the program's messages.
+// After it the connected steps go on only for the same dial, still up.
+TEST_F(RouteOptionTest, AfterMessagesRunInsideTheConnectedStepsOnlyTheSameLineStillUpGoesOn) {
+  enum TWhen { InTheBox, InTheStatisticsRead };
+  struct Case {
+    const char* Name;
+    TWhen When;
+    std::function<void()> Meanwhile;
+    bool GoesOn;
+  };
+  auto DropLine = [this] {
+    System.Ras.Live.clear();
+    ASSERT_TRUE(PumpUntil([&] { return Messages.Shown.size() >= 1 && Messages.Shown.back().Text == "连接已经断线"; }));
+  };
+  auto LineWatchTick = [this] { Frm->DialUpMain.LineWatchTimerTick(); };
+  auto ConnectAgain = [this] { PostMessageA(Frm->bsSkinXFormButton_Conn.Handle(), BM_CLICK, 0, 0); };
+  const Case Cases[] = {
+      {"drop in the box", InTheBox, DropLine, false},
+      {"line watch in the box", InTheBox, LineWatchTick, true},
+      {"connect in the box", InTheBox, [&] { ConnectAgain(); forms::Application.ProcessMessages(); }, false},
+      {"drop in the statistics", InTheStatisticsRead, DropLine, false},
+      {"line watch in the statistics", InTheStatisticsRead, LineWatchTick, true},
+      {"connect in the statistics", InTheStatisticsRead, ConnectAgain, false},
+  };
+  TFixtureObject RasPort;
+  RasPort.CounterIndexes = {RasBytesXmitCounterIndex, RasBytesRecvCounterIndex};
+  RasPort.Instances = {{100, 200}};
+  System.Registry.SetPerformanceData("906", BuildPerfBlock({RasPort}).Bytes);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Messages.Shown.clear();
+    System.Shell.Icons.clear();
+    System.Ras.Dials.clear();
+    System.IpHelper.AdaptersResult = C.When == InTheBox ? ERROR_NOT_SUPPORTED : 0;
+    bool Done = false;
+    auto Once = [&] {
+      if (Done) return;
+      Done = true;
+      C.Meanwhile();
+    };
+    Messages.WhileShown = C.When == InTheBox ? std::function<void()>(Once) : nullptr;
+    System.Registry.OnPerformanceQuery = C.When == InTheStatisticsRead ? std::function<void()>(Once) : nullptr;
+    Open();
+    Fill("10.0.0.1");
+    Connect();
+    DialToTheEnd();
+    forms::Application.ProcessMessages();
+    ASSERT_TRUE(Done);
+    if (C.GoesOn) {
+      EXPECT_TRUE(Connected());
+      EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
+      EXPECT_EQ(System.Shell.Icons.size(), 1u);
+    } else {
+      EXPECT_TRUE(Idle());
+      EXPECT_TRUE(IsWindowVisible(Frm->Handle()));
+      EXPECT_TRUE(System.Shell.Icons.empty()) << "the window did not hide";
+    }
+    Messages.WhileShown = nullptr;
+    System.Registry.OnPerformanceQuery = nullptr;
+    if (System.Ras.Dials.size() == 2) {
+      // The new dial is the one that runs on.
+      DialToTheEnd();
+      EXPECT_TRUE(Connected());
+    }
+    Frm.reset();
+    System.Ras.Live.clear();
+  }
+}
+
+TEST_F(RouteOptionTest, RouteTableEditedBetweenTwoConnectionsTakesEffectOnTheSecond) {
+  char Temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, Temp);
+  std::string Directory = std::string(Temp) + "dn_route_edit_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(Directory.c_str(), nullptr);
+  std::string File = Directory + "\\RouteTable.tab";
+  auto Write = [&](const std::string& Text) { std::ofstream(File, std::ios::binary) << Text; };
+  System.ProgramFile = Directory + "\\Dialnest.exe";
+  Write("10.0.0.0,255.0.0.0\r\n");
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  ASSERT_EQ(System.IpHelper.CreateCalls.size(), 1u);
+  SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileDisconn, 0);
+  Write("172.16.0.0,255.240.0.0\r\n192.168.0.0,255.255.0.0\r\n");
+  Connect();
+  DialToTheEnd();
+  DeleteFileA(File.c_str());
+  RemoveDirectoryA(Directory.c_str());
+  ASSERT_EQ(System.IpHelper.CreateCalls.size(), 3u);
+  EXPECT_EQ(System.IpHelper.CreateCalls[1].dwForwardDest, IpTextToDWord("172.16.0.0"));
+  EXPECT_EQ(System.IpHelper.CreateCalls[2].dwForwardMask, IpTextToDWord("255.255.0.0"));
+  EXPECT_TRUE(Connected());
 }
 
 }  // namespace

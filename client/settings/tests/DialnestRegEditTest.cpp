@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 
 namespace {
 
@@ -137,3 +137,70 @@ TEST_F(DialnestRegEditTest, TextWithInnerNulIsStoredWholeAndReadToTheNul) {
 }
 
 }  // namespace
+
+// Who may open the settings key: only SYSTEM and the Administrators group,
+// with nothing inherited from HKEY_LOCAL_MACHINE\SOFTWARE.
+class SettingsKeyRightsTest : public DialnestRegEditTest {
+protected:
+  void SetUp() override { SetProtectionFailureReport([this](LONG Code) { Failures.push_back(Code); }); }
+  void TearDown() override {
+    SetProtectionFailureReport(nullptr);
+    DialnestRegEditTest::TearDown();
+  }
+  FakeRegistryApi::AccessList Rights() const {
+    return Registry.GetAccessList(HKEY_LOCAL_MACHINE, KeyPath).value_or(FakeRegistryApi::AccessList{});
+  }
+  // What RegGetKeySecurity answers, read back as a list.
+  FakeRegistryApi::AccessList RightsAsAsked() {
+    HKEY Key = nullptr;
+    EXPECT_EQ(Registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, KEY_READ, &Key), ERROR_SUCCESS);
+    DWORD Size = 0;
+    EXPECT_EQ(Registry.RegGetKeySecurity(Key, DACL_SECURITY_INFORMATION, nullptr, &Size), ERROR_INSUFFICIENT_BUFFER);
+    std::vector<BYTE> Descriptor(Size);
+    EXPECT_EQ(Registry.RegGetKeySecurity(Key, DACL_SECURITY_INFORMATION, Descriptor.data(), &Size), ERROR_SUCCESS);
+    Registry.RegCloseKey(Key);
+    FakeRegistryApi::AccessList List;
+    EXPECT_TRUE(FakeRegistryApi::ParseDescriptor(Descriptor.data(), Descriptor.size(), List));
+    return List;
+  }
+  static bool AdminsOnly(const FakeRegistryApi::AccessList& List) {
+    const std::vector<FakeRegistryApi::AccessEntry> Wanted = {{"S-1-5-18", 0, 0, KEY_ALL_ACCESS},
+                                                              {"S-1-5-32-544", 0, 0, KEY_ALL_ACCESS}};
+    return List.Protected && List.Entries == Wanted;
+  }
+  std::vector<LONG> Failures;
+};
+
+TEST_F(SettingsKeyRightsTest, ANewKeyIsProtectedWhenTheFirstReadCreatesIt) {
+  EXPECT_EQ(ReadFlag(Registry), "");
+  EXPECT_TRUE(AdminsOnly(Rights()));
+  EXPECT_TRUE(AdminsOnly(RightsAsAsked()));
+  ASSERT_TRUE(WritePassword(Registry, "71FE9F6BCA81F9D6"));
+  EXPECT_TRUE(AdminsOnly(Rights()));
+  EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(SettingsKeyRightsTest, AnOldKeyWithDefaultRightsIsProtectedAtItsFirstWriteAndKeepsItsValues) {
+  Registry.SetString(HKEY_LOCAL_MACHINE, KeyPath, "IP", "10.0.0.1");
+  Registry.SetString(HKEY_LOCAL_MACHINE, KeyPath, "Password", "71FE9F6BCA81F9D6");
+  ASSERT_FALSE(AdminsOnly(Rights()));
+  // Users may read it: reading alone changes nothing.
+  EXPECT_EQ(ReadIP(Registry), "10.0.0.1");
+  EXPECT_EQ(Rights().Entries, FakeRegistryApi::DefaultAccessList().Entries);
+  ASSERT_TRUE(WriteFlag(Registry, "1"));
+  EXPECT_TRUE(AdminsOnly(RightsAsAsked()));
+  EXPECT_EQ(ReadIP(Registry), "10.0.0.1");
+  EXPECT_EQ(ReadPassword(Registry), "71FE9F6BCA81F9D6");
+  EXPECT_EQ(ReadFlag(Registry), "1");
+  EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(SettingsKeyRightsTest, ARefusedChangeOfRightsIsReportedAndTheValueStillWritten) {
+  Registry.RefuseSetSecurity(ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(ReadIP(Registry), "");
+  ASSERT_TRUE(WriteIP(Registry, "10.0.0.1"));
+  EXPECT_EQ(ReadIP(Registry), "10.0.0.1");
+  EXPECT_EQ(Rights().Entries, FakeRegistryApi::DefaultAccessList().Entries);
+  // The new key's creation and the write each met the refusal.
+  EXPECT_EQ(Failures, (std::vector<LONG>{ERROR_NOT_SUPPORTED, ERROR_NOT_SUPPORTED}));
+}

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/testing/FakeVersionApi.h"
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,12 +27,185 @@ std::string Join(const std::string& Parent, const std::string& Sub) {
   return Result;
 }
 
+constexpr WORD SelfRelative = 0x8000;
+constexpr WORD DaclPresent = 0x0004;
+constexpr WORD DaclProtected = 0x1000;
+constexpr size_t DescriptorHeaderSize = 20;
+constexpr size_t AclHeaderSize = 8;
+
+template <class T>
+void Put(std::vector<BYTE>& Out, T Value) {
+  const BYTE* Bytes = reinterpret_cast<const BYTE*>(&Value);
+  Out.insert(Out.end(), Bytes, Bytes + sizeof Value);
+}
+
+template <class T>
+bool Get(const BYTE* Data, size_t Size, size_t At, T& Value) {
+  if (At > Size || Size - At < sizeof Value) return false;
+  std::memcpy(&Value, Data + At, sizeof Value);
+  return true;
+}
+
+// "S-1-5-32-544" as SID bytes: revision, count, 48-bit authority (big
+// endian), then the sub-authorities.
+std::vector<BYTE> SidBytes(const std::string& Text) {
+  std::vector<unsigned long long> Parts;
+  size_t At = 2;  // after "S-"
+  while (At <= Text.size()) {
+    size_t End = Text.find('-', At);
+    if (End == std::string::npos) End = Text.size();
+    Parts.push_back(std::stoull(Text.substr(At, End - At)));
+    At = End + 1;
+  }
+  std::vector<BYTE> Out;
+  Out.push_back(static_cast<BYTE>(Parts[0]));
+  Out.push_back(static_cast<BYTE>(Parts.size() - 2));
+  for (int Shift = 40; Shift >= 0; Shift -= 8) Out.push_back(static_cast<BYTE>(Parts[1] >> Shift));
+  for (size_t I = 2; I < Parts.size(); ++I) Put(Out, static_cast<DWORD>(Parts[I]));
+  return Out;
+}
+
+bool SidText(const BYTE* Data, size_t Size, std::string& Text) {
+  if (Size < 8) return false;
+  BYTE Count = Data[1];
+  if (Size < 8 + 4u * Count) return false;
+  unsigned long long Authority = 0;
+  for (int I = 2; I < 8; ++I) Authority = (Authority << 8) | Data[I];
+  Text = "S-" + std::to_string(Data[0]) + "-" + std::to_string(Authority);
+  for (BYTE I = 0; I < Count; ++I) {
+    DWORD Sub;
+    std::memcpy(&Sub, Data + 8 + 4 * I, sizeof Sub);
+    Text += "-" + std::to_string(Sub);
+  }
+  return true;
+}
+
 std::string LastComponent(const std::string& Path) {
   size_t Slash = Path.rfind('\\');
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 }  // namespace
+
+FakeRegistryApi::AccessList FakeRegistryApi::DefaultAccessList() {
+  const BYTE InheritedContainer = 0x10 | 0x02;
+  return {false,
+          {{"S-1-5-32-545", 0, InheritedContainer, KEY_READ},
+           {"S-1-5-32-544", 0, InheritedContainer, KEY_ALL_ACCESS},
+           {"S-1-5-18", 0, InheritedContainer, KEY_ALL_ACCESS}}};
+}
+
+std::vector<BYTE> FakeRegistryApi::DescriptorOf(const AccessList& List) {
+  std::vector<BYTE> Entries;
+  for (const AccessEntry& Entry : List.Entries) {
+    std::vector<BYTE> Sid = SidBytes(Entry.Sid);
+    Entries.push_back(Entry.Type);
+    Entries.push_back(Entry.Flags);
+    Put(Entries, static_cast<WORD>(8 + Sid.size()));
+    Put(Entries, Entry.Mask);
+    Entries.insert(Entries.end(), Sid.begin(), Sid.end());
+  }
+  std::vector<BYTE> Out;
+  Out.push_back(1);  // revision
+  Out.push_back(0);
+  Put(Out, static_cast<WORD>(SelfRelative | DaclPresent | (List.Protected ? DaclProtected : 0)));
+  Put(Out, DWORD(0));  // owner
+  Put(Out, DWORD(0));  // group
+  Put(Out, DWORD(0));  // system access list
+  Put(Out, static_cast<DWORD>(DescriptorHeaderSize));
+  Out.push_back(2);  // access list revision
+  Out.push_back(0);
+  Put(Out, static_cast<WORD>(AclHeaderSize + Entries.size()));
+  Put(Out, static_cast<WORD>(List.Entries.size()));
+  Put(Out, WORD(0));
+  Out.insert(Out.end(), Entries.begin(), Entries.end());
+  return Out;
+}
+
+bool FakeRegistryApi::ParseDescriptor(const BYTE* Data, size_t Size, AccessList& List) {
+  WORD Control;
+  DWORD Dacl;
+  if (!Data || Size < DescriptorHeaderSize || Data[0] != 1 || !Get(Data, Size, 2, Control) ||
+      !Get(Data, Size, 16, Dacl) || !(Control & SelfRelative) || !(Control & DaclPresent) || Dacl == 0)
+    return false;
+  WORD AclSize, Count;
+  if (!Get(Data, Size, Dacl + 2, AclSize) || !Get(Data, Size, Dacl + 4, Count) || Size - Dacl < AclSize)
+    return false;
+  AccessList Result;
+  Result.Protected = (Control & DaclProtected) != 0;
+  size_t At = Dacl + AclHeaderSize, End = Dacl + AclSize;
+  for (WORD I = 0; I < Count; ++I) {
+    AccessEntry Entry;
+    WORD EntrySize;
+    if (!Get(Data, End, At, Entry.Type) || !Get(Data, End, At + 1, Entry.Flags) ||
+        !Get(Data, End, At + 2, EntrySize) || !Get(Data, End, At + 4, Entry.Mask) || EntrySize < 16 ||
+        End - At < EntrySize || !SidText(Data + At + 8, EntrySize - 8, Entry.Sid))
+      return false;
+    Result.Entries.push_back(Entry);
+    At += EntrySize;
+  }
+  List = Result;
+  return true;
+}
+
+void FakeRegistryApi::SetAccessList(HKEY Root, const std::string& Path, const AccessList& List) {
+  std::string Full = FullPath(Root, Path);
+  Create(Full);
+  Find(Full)->Access = List;
+}
+
+std::optional<FakeRegistryApi::AccessList> FakeRegistryApi::GetAccessList(HKEY Root,
+                                                                          const std::string& Path) const {
+  const Key* K = Find(FullPath(Root, Path));
+  if (!K) return std::nullopt;
+  return K->Access;
+}
+
+LONG FakeRegistryApi::RegGetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                                        LPDWORD lpcbSecurityDescriptor) {
+  std::string Path;
+  if (!Resolve(hKey, Path) || IsPredefined(hKey)) return ERROR_INVALID_HANDLE;
+  const Key* K = Find(Path);
+  if (!K) return ERROR_FILE_NOT_FOUND;
+  if (!lpcbSecurityDescriptor || !(SecurityInformation & DACL_SECURITY_INFORMATION))
+    return ERROR_INVALID_PARAMETER;
+  std::vector<BYTE> Descriptor = DescriptorOf(K->Access);
+  DWORD Size = static_cast<DWORD>(Descriptor.size());
+  if (!pSecurityDescriptor || *lpcbSecurityDescriptor < Size) {
+    *lpcbSecurityDescriptor = Size;
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  std::memcpy(pSecurityDescriptor, Descriptor.data(), Size);
+  *lpcbSecurityDescriptor = Size;
+  return ERROR_SUCCESS;
+}
+
+LONG FakeRegistryApi::RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor) {
+  if (setSecurityResult_ != 0) return setSecurityResult_;
+  std::string Path;
+  if (!Resolve(hKey, Path) || IsPredefined(hKey)) return ERROR_INVALID_HANDLE;
+  Key* K = Find(Path);
+  if (!K) return ERROR_FILE_NOT_FOUND;
+  if (!(SecurityInformation & DACL_SECURITY_INFORMATION)) return ERROR_INVALID_PARAMETER;
+  // The descriptor carries its own extent: the access list ends it here.
+  const BYTE* Data = static_cast<const BYTE*>(pSecurityDescriptor);
+  AccessList List;
+  DWORD Dacl = 0;
+  WORD AclSize = 0;
+  if (!Data || !Get(Data, DescriptorHeaderSize, 16, Dacl) || Dacl < DescriptorHeaderSize)
+    return ERROR_INVALID_SECURITY_DESCR;
+  std::memcpy(&AclSize, Data + Dacl + 2, sizeof AclSize);
+  if (!ParseDescriptor(Data, Dacl + AclSize, List)) return ERROR_INVALID_SECURITY_DESCR;
+  K->Access = List;
+  return ERROR_SUCCESS;
+}
+
+LONG FakeRegistryApi::BuildProtectedKeySecurity(std::vector<BYTE>& Descriptor) {
+  Descriptor = DescriptorOf({true, {{"S-1-5-18", 0, 0, KEY_ALL_ACCESS}, {"S-1-5-32-544", 0, 0, KEY_ALL_ACCESS}}});
+  return ERROR_SUCCESS;
+}
 
 std::string FakeRegistryApi::Upper(const std::string& Text) {
   std::string Result = Text;

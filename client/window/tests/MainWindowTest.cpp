@@ -10,10 +10,11 @@
 #include "forms/Application.h"
 #include "forms/SkinMessage.h"
 #include "settings/DialnestRegEdit.h"
-#include "settings/Exception.h"
+#include "common/BuildSettings.h"
+#include "common/Exception.h"
 #include "window/DialnestMain.h"
 #include "window/WindowIds.h"
-#include "window/tests/WindowTestPlatform.h"
+#include "window/testing/WindowTestPlatform.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ protected:
     return Registry.GetString(HKEY_LOCAL_MACHINE, Path, Name).value_or("<missing>");
   }
   void Open() {
+    // One window at a time: the settings store reports to the last one made.
+    Frm.reset();
     Frm = std::make_unique<TFrm_Main>(System.Platform());
     ASSERT_NE(Frm->Handle(), nullptr);
     Frm->Show();
@@ -351,7 +354,7 @@ TEST_F(MainWindowTest, HelpMenuOpensTheTwoPages) {
   SendMessageA(Frm->Handle(), WM_COMMAND, CmdHelpAbout, 0);
   SendMessageA(Frm->Handle(), WM_COMMAND, CmdHelpBug, 0);
   ASSERT_EQ(Shell.Opened.size(), 2u);
-  const char* Pages[] = {DIALNEST_HOME_PAGE, DIALNEST_FEEDBACK_PAGE};
+  const char* Pages[] = {DialnestHomePage, DialnestFeedbackPage};
   for (size_t I = 0; I < 2; ++I) {
     EXPECT_EQ(Shell.Opened[I].Operation, "open");
     EXPECT_EQ(Shell.Opened[I].File, Pages[I]);
@@ -365,7 +368,7 @@ TEST_F(MainWindowTest, HelpMenuOpensTheTwoPages) {
 TEST_F(MainWindowTest, HotKeyIsHeldUntilTheWindowCloses) {
   Open();
   ASSERT_NE(HotKeyAtom, 0);
-  EXPECT_NE(GlobalFindAtomA(DIALNEST_HOTKEY_ATOM), 0);
+  EXPECT_NE(GlobalFindAtomA(DialnestHotKeyAtom), 0);
   // A second instance starts without the hot key and says nothing.
   RecordingShell OtherShell;
   TMainWindowPlatform Other = System.Platform();
@@ -390,6 +393,22 @@ TEST_F(MainWindowTest, HandlerFailuresGoToTheWindowsMessageBox) {
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Text, "Error: the last char is NULL char.");
   EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+}
+
+TEST_F(MainWindowTest, ASettingsKeyThatCannotBeProtectedIsReportedOnceAndStillWritten) {
+  Registry.RefuseSetSecurity(ERROR_NOT_SUPPORTED);
+  Store("IP", "10.0.0.1");
+  Open();
+  Frm->bsSkinEdit_IP.SetText("10.0.0.2");
+  MoveFocus(Frm->bsSkinEdit_IP, Frm->bsSkinEdit_UserName);
+  Frm->bsSkinPasswordEdit_Password.SetText("secret");
+  Frm->bSCheckRadioBox_Password.SetChecked(true);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "设置已保存，但无法禁止其他用户读取，错误号:50");
+  EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+  EXPECT_EQ(Stored("IP"), "10.0.0.2");
+  EXPECT_EQ(Stored("Flag"), "1");
+  EXPECT_EQ(Stored("Password"), SecretHex);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/KeyAccessList.h"
 #include "settings/DialnestRegEdit.h"
 
 namespace {
@@ -68,6 +69,29 @@ TEST_F(DialnestRegEditWin32Test, ValuesAreStringsWithTheirNulCounted) {
   EXPECT_EQ(Data, std::string("\xD3\xC3\xBB\xA7", 5));
   ASSERT_TRUE(RawValue("Password", Type, Data));
   EXPECT_EQ(Data, std::string(1, '\0'));
+}
+
+TEST_F(DialnestRegEditWin32Test, TheKeyLetsOnlySystemAndAdministratorsIn) {
+  // An older key, with the rights it inherits.
+  HKEY Key;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(Key, "IP", 0, REG_SZ, reinterpret_cast<const BYTE*>("10.0.0.1"), 9);
+  ::RegCloseKey(Key);
+  ASSERT_TRUE(WriteFlag(Registry, "1"));
+  TKeyAccessList List;
+  ASSERT_EQ(ReadKeyAccessList(HKEY_LOCAL_MACHINE, KeyPath, List), ERROR_SUCCESS);
+  EXPECT_TRUE(List.Protected);
+  ASSERT_EQ(List.Entries.size(), 2u);
+  EXPECT_EQ(List.Entries[0].Sid, "S-1-5-18");
+  EXPECT_EQ(List.Entries[1].Sid, "S-1-5-32-544");
+  for (const TKeyAccessEntry& Entry : List.Entries) {
+    EXPECT_TRUE(Entry.Allowed);
+    EXPECT_EQ(Entry.Flags, 0);
+    EXPECT_EQ(Entry.Mask, static_cast<DWORD>(KEY_ALL_ACCESS));
+  }
+  EXPECT_EQ(ReadIP(Registry), "10.0.0.1");
+  EXPECT_EQ(ReadFlag(Registry), "1");
 }
 
 TEST_F(DialnestRegEditWin32Test, MissingAndNonTextValues) {

@@ -1,11 +1,12 @@
 // Test doubles for the dial-up component: a module loader with chosen
-// libraries and exports, an in-memory RAS behind it, a registry that has
-// nothing, and a user-interface thread that the test drives by hand.
+// libraries and exports, an in-memory RAS behind it, and a user-interface
+// thread that the test drives by hand; the registry the component is given
+// is TEmptyRegistry.
 #pragma once
 
 #include "dialup/DialUpUi.h"
 #include "dialup/RasLibrary.h"
-#include "settings/RegistryApi.h"
+#include "common/testing/EmptyRegistry.h"
 
 #include <condition_variable>
 #include <functional>
@@ -22,6 +23,8 @@ class TFakeLoader : public IRasLoader {
   HMODULE LoadLibraryA(LPCSTR lpLibFileName) override;
   FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) override;
   BOOL FreeLibrary(HMODULE hLibModule) override;
+  // The library File no longer exports Name.
+  void RemoveExport(const std::string& File, const std::string& Name);
 
   std::vector<std::string> Loads;    // every LoadLibraryA, in order
   std::vector<std::string> Lookups;  // every GetProcAddress name, in order
@@ -75,26 +78,6 @@ class TFakeRas {
   friend struct TFakeRasEntryPoints;
   std::map<THRasConn, int> FGoingAway;
   TFakeLoader FLoader;
-};
-
-// A registry without keys.
-class TEmptyRegistry : public IRegistryApi {
- public:
-  LONG RegOpenKeyExA(HKEY, LPCSTR, DWORD, REGSAM, PHKEY) override { return ERROR_FILE_NOT_FOUND; }
-  LONG RegCreateKeyExA(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
-                       LPDWORD) override {
-    return ERROR_ACCESS_DENIED;
-  }
-  LONG RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) override { return ERROR_FILE_NOT_FOUND; }
-  LONG RegSetValueExA(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD) override { return ERROR_ACCESS_DENIED; }
-  LONG RegCloseKey(HKEY) override { return ERROR_SUCCESS; }
-  LONG RegEnumKeyExA(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPSTR, LPDWORD, PFILETIME) override {
-    return ERROR_FILE_NOT_FOUND;
-  }
-  LONG RegQueryInfoKeyA(HKEY, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD,
-                        LPDWORD, PFILETIME) override {
-    return ERROR_FILE_NOT_FOUND;
-  }
 };
 
 // The user-interface thread as the test runs it: wake-ups are counted and

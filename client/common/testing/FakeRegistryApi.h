@@ -3,7 +3,10 @@
 // type and bytes. A test can make create or open fail with a chosen code,
 // and can supply the byte blocks that HKEY_PERFORMANCE_DATA answers with.
 // HKEY_DYN_DATA is an ordinary root here: its statistics are plain values
-// a test puts under it with SetValue.
+// a test puts under it with SetValue. Every key holds an access list, the
+// one a key under HKEY_LOCAL_MACHINE\SOFTWARE inherits until another is set;
+// RegGetKeySecurity and RegSetKeySecurity carry it as a self-relative
+// security descriptor.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/RegistryApi.h"
+#include "common/RegistryApi.h"
 
 class FakeRegistryApi : public IRegistryApi {
 public:
@@ -20,6 +23,27 @@ public:
     DWORD Type = REG_NONE;
     std::vector<BYTE> Data;
   };
+  // One entry of an access list; Sid in its text form ("S-1-5-32-544").
+  struct AccessEntry {
+    std::string Sid;
+    BYTE Type = 0;  // 0 allows, 1 denies
+    BYTE Flags = 0;  // inheritance flags; 0x10: inherited
+    DWORD Mask = 0;
+    bool operator==(const AccessEntry& Other) const {
+      return Sid == Other.Sid && Type == Other.Type && Flags == Other.Flags && Mask == Other.Mask;
+    }
+  };
+  struct AccessList {
+    bool Protected = false;  // no inherited entries reach it
+    std::vector<AccessEntry> Entries;
+  };
+  // What a new key gets: read for Users and full control for the
+  // Administrators group and SYSTEM, all inherited.
+  static AccessList DefaultAccessList();
+  // The self-relative descriptor of a list, and the list of a descriptor
+  // (false when the bytes are no descriptor with an access list).
+  static std::vector<BYTE> DescriptorOf(const AccessList& List);
+  static bool ParseDescriptor(const BYTE* Data, size_t Size, AccessList& List);
 
   // --- Arranging the registry --------------------------------------------
   // Creates the key and every missing parent.
@@ -38,6 +62,10 @@ public:
   void RefuseOpen(LONG Code) { openResult_ = Code; }
   void RefuseSet(LONG Code) { setResult_ = Code; }
   void RefuseQuery(LONG Code) { queryResult_ = Code; }
+  // Every RegSetKeySecurity answers Code and changes nothing, as on a
+  // registry that keeps no access lists.
+  void RefuseSetSecurity(LONG Code) { setSecurityResult_ = Code; }
+  void SetAccessList(HKEY Root, const std::string& Path, const AccessList& List);
   // Opening this one key answers Code; other keys open normally.
   void RefuseOpenOf(HKEY Root, const std::string& Path, LONG Code);
 
@@ -61,6 +89,7 @@ public:
   size_t OpenHandleCount() const { return handles_.size(); }
   // The buffer sizes of every HKEY_PERFORMANCE_DATA query, in call order.
   const std::vector<DWORD>& PerformanceQuerySizes() const { return perfQuerySizes_; }
+  std::optional<AccessList> GetAccessList(HKEY Root, const std::string& Path) const;
   // Number of RegSetValueExA calls that stored something.
   int SetCount() const { return setCount_; }
 
@@ -81,12 +110,20 @@ public:
                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) override;
+  // SYSTEM and the Administrators group with KEY_ALL_ACCESS, protected.
+  LONG BuildProtectedKeySecurity(std::vector<BYTE>& Descriptor) override;
+  LONG RegGetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                         PSECURITY_DESCRIPTOR pSecurityDescriptor,
+                         LPDWORD lpcbSecurityDescriptor) override;
+  LONG RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION SecurityInformation,
+                         PSECURITY_DESCRIPTOR pSecurityDescriptor) override;
 
 private:
   struct Key {
     std::string Name;                      // as first created, for enumeration
     std::map<std::string, Value> Values;   // by upper-cased name
     std::map<std::string, std::string> ValueNames;
+    AccessList Access = DefaultAccessList();
   };
   struct PerfSource {
     std::vector<std::vector<BYTE>> Blocks;
@@ -113,5 +150,6 @@ private:
   LONG openResult_ = 0;
   LONG setResult_ = 0;
   LONG queryResult_ = 0;
+  LONG setSecurityResult_ = 0;
   int setCount_ = 0;
 };

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "dialup/tests/FakeRas.h"
+#include "dialup/testing/FakeRas.h"
 #include "forms/SkinMessage.h"
 #include "net/testing/FakeIpHelperApi.h"
 #include "net/testing/FakeVersionApi.h"
-#include "settings/testing/FakeRegistryApi.h"
+#include "common/testing/FakeRegistryApi.h"
 #include "window/DialnestMain.h"
 
 struct TShellCall {
@@ -56,11 +56,12 @@ public:
   }
 };
 
-// Names and their addresses; any other name has none. Raise makes the lookup
-// fail with an exception, as a broken resolver would.
+// Names and their addresses; any other name has none, but the empty name,
+// which the system's resolver answers with this machine's own address.
+// Raise makes the lookup fail with an exception, as a broken resolver would.
 class FakeWinSock : public IWinSockApi {
 public:
-  std::map<std::string, std::vector<std::string>> Hosts;
+  std::map<std::string, std::vector<std::string>> Hosts{{"", {"192.168.56.10"}}};
   bool Raise = false;
   std::vector<std::string> LookedUp;
   // Run at every lookup, before it answers.
@@ -104,8 +105,20 @@ private:
   std::vector<char*> FPointers;
 };
 
+// The in-memory registry, with a hook run whenever the performance data is
+// read, so that a test can act while the statistics walk it.
+class HookedRegistry : public FakeRegistryApi {
+public:
+  std::function<void()> OnPerformanceQuery;
+  LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                        LPDWORD lpcbData) override {
+    if (hKey == HKEY_PERFORMANCE_DATA && OnPerformanceQuery) OnPerformanceQuery();
+    return FakeRegistryApi::RegQueryValueExA(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+  }
+};
+
 struct TTestPlatform {
-  FakeRegistryApi Registry;
+  HookedRegistry Registry;
   RecordingShell Shell;
   FakeWinSock Sockets;
   FakeIpHelperApi IpHelper;

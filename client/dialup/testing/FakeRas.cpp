@@ -1,4 +1,4 @@
-#include "FakeRas.h"
+#include "dialup/testing/FakeRas.h"
 
 #include <chrono>
 #include <cstring>
@@ -23,6 +23,11 @@ FARPROC TFakeLoader::GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   const auto& exports = FLibraries[index - 1].second;
   auto it = exports.find(lpProcName);
   return it == exports.end() ? nullptr : it->second;
+}
+
+void TFakeLoader::RemoveExport(const std::string& File, const std::string& Name) {
+  for (auto& Library : FLibraries)
+    if (Library.first == File) Library.second.erase(Name);
 }
 
 BOOL TFakeLoader::FreeLibrary(HMODULE) {

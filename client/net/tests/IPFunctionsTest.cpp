@@ -4,6 +4,25 @@
 
 namespace {
 
+using Parts = std::vector<std::string>;
+
+TEST(SplitTextTest, OneMorePartThanSeparators) {
+  EXPECT_EQ(SplitText("10.0.0.0,255.0.0.0", ","), (Parts{"10.0.0.0", "255.0.0.0"}));
+  EXPECT_EQ(SplitText("10.0.0.0,", ","), (Parts{"10.0.0.0", ""}));
+  EXPECT_EQ(SplitText("", ","), (Parts{""}));
+  EXPECT_EQ(SplitText("a, b,c", ","), (Parts{"a", " b", "c"}));
+  EXPECT_EQ(SplitText("a<>b<><>c", "<>"), (Parts{"a", "b", "", "c"}));
+  EXPECT_EQ(SplitText("abc", ""), (Parts{"abc"}));
+}
+
+TEST(StripTrailingBackslashTest, DropsOneFinalBackslash) {
+  EXPECT_EQ(StripTrailingBackslash("C:\\Program Files\\Dialnest\\"), "C:\\Program Files\\Dialnest");
+  EXPECT_EQ(StripTrailingBackslash("C:\\dir"), "C:\\dir");
+  EXPECT_EQ(StripTrailingBackslash("C:\\\\"), "C:\\");
+  EXPECT_EQ(StripTrailingBackslash(""), "");
+}
+
+
 TEST(TakeTokenTest, TakesUpToTheFirstSeparator) {
   const struct {
     std::string Text;

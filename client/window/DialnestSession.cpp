@@ -1,0 +1,10 @@
+#include "window/DialnestSession.h"
+
+#include "common/BuildSettings.h"
+
+const std::string EntryName = "Dialnest";
+std::string ServerAddress;
+std::string AccountName;
+std::string AccountPassword;
+TNetInfo ActiveNetInfo;
+const std::string CipherKey = DialnestCipherKey;
