@@ -20,6 +20,16 @@
 //   kvprobe command ID                     posts WM_COMMAND ID to the dialog
 //   kvprobe wait-dialog SECONDS            another dialog of Kelvane is shown
 //   kvprobe close-dialog                   presses OK (id 1) of that dialog
+//   kvprobe press-dialog ID                presses button ID of that dialog
+//   kvprobe dialog-text                    the texts of that dialog's controls
+//   kvprobe right-click-row INDEX          a right click on the row, with the
+//                                          cursor moved there first
+//   kvprobe tick-row INDEX 0|1             sets the row's tick
+//   kvprobe ticked INDEX                   1 when the row is ticked, else 0
+//   kvprobe click-tree-label TEXT          a click on the label of the visible
+//                                          category-tree item TEXT, with the
+//                                          cursor moved there first
+//   kvprobe start-type-of NAME             the service's start type, or "missing"
 //   kvprobe window-rect                    "x y width height" of the main dialog
 //   kvprobe create-service NAME START DISPLAY  a throw-away service
 //   kvprobe start-type NAME START          changes its start type
@@ -30,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +49,7 @@
 namespace {
 
 constexpr int kListId = 1039;
+constexpr int kCategoryTreeId = 1016;
 constexpr int kPanelTextId = 1013;
 constexpr int kColumns = 6;
 
@@ -72,6 +84,8 @@ BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   }
   return TRUE;
 }
+
+HWND FindOtherDialog();
 
 HWND FindMainDialog() {
   DialogSearch search = {nullptr, nullptr};
@@ -245,16 +259,81 @@ int WaitRow(const std::string& strName, int nColumn, const std::string& strWante
   return 1;
 }
 
-int ClickRow(int nRow) {
+// Moves the cursor to a point of a control and posts a click there.
+void ClickAt(HWND hControl, POINT point, bool bRight) {
+  POINT screen = point;
+  ClientToScreen(hControl, &screen);
+  SetCursorPos(screen.x, screen.y);
+  const LPARAM lPoint = MAKELPARAM(point.x, point.y);
+  PostMessageA(hControl, bRight ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, bRight ? MK_RBUTTON : MK_LBUTTON, lPoint);
+  PostMessageA(hControl, bRight ? WM_RBUTTONUP : WM_LBUTTONUP, 0, lPoint);
+}
+
+int ClickRow(int nRow, bool bRight) {
   HWND hList = GetDlgItem(RequireMainDialog(), kListId);
   CRemote remote(hList);
   RECT rect = {LVIR_LABEL, 0, 0, 0};
   remote.Write(0, &rect, sizeof rect);
   if (!SendMessageA(hList, LVM_GETITEMRECT, nRow, reinterpret_cast<LPARAM>(remote.Address(0)))) return 1;
   remote.Read(0, &rect, sizeof rect);
-  const LPARAM lPoint = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
-  PostMessageA(hList, WM_LBUTTONUP, 0, lPoint);
+  ClickAt(hList, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, bRight);
+  return 0;
+}
+
+int TickRow(int nRow, bool bTicked) {
+  HWND hList = GetDlgItem(RequireMainDialog(), kListId);
+  CRemote remote(hList);
+  LVITEMA item = {};
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(bTicked ? 2 : 1);
+  remote.Write(0, &item, sizeof item);
+  return SendMessageA(hList, LVM_SETITEMSTATE, nRow, reinterpret_cast<LPARAM>(remote.Address(0))) ? 0 : 1;
+}
+
+int Ticked(int nRow) {
+  HWND hList = GetDlgItem(RequireMainDialog(), kListId);
+  const UINT nState = static_cast<UINT>(SendMessageA(hList, LVM_GETITEMSTATE, nRow, LVIS_STATEIMAGEMASK));
+  std::printf("%d\n", (nState >> 12) == 2 ? 1 : 0);
+  return 0;
+}
+
+int ClickTreeLabel(const std::string& strText) {
+  HWND hTree = GetDlgItem(RequireMainDialog(), kCategoryTreeId);
+  CRemote remote(hTree);
+  auto hItem = reinterpret_cast<HTREEITEM>(SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+  for (; hItem; hItem = reinterpret_cast<HTREEITEM>(
+                    SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(hItem)))) {
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = remote.Address(CRemote::kTextOffset);
+    item.cchTextMax = CRemote::kTextSize;
+    remote.Write(0, &item, sizeof item);
+    SendMessageA(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.Address(0)));
+    char szText[256] = {};
+    remote.Read(CRemote::kTextOffset, szText, sizeof szText - 1);
+    if (strText != szText) continue;
+    // The message takes the item in the rectangle's place and gives back the label's rectangle.
+    RECT rect = {};
+    std::memcpy(&rect, &hItem, sizeof hItem);
+    remote.Write(0, &rect, sizeof rect);
+    SendMessageA(hTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote.Address(0)));
+    remote.Read(0, &rect, sizeof rect);
+    ClickAt(hTree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, false);
+    return 0;
+  }
+  std::printf("no visible item %s\n", ToUtf8(strText).c_str());
+  return 1;
+}
+
+int DialogText() {
+  HWND hOther = FindOtherDialog();
+  if (!hOther) return 1;
+  for (HWND h = GetWindow(hOther, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char sz[1024] = {};
+    GetWindowTextA(h, sz, sizeof sz);
+    if (sz[0]) std::printf("%s\n", ToUtf8(sz).c_str());
+  }
   return 0;
 }
 
@@ -317,6 +396,22 @@ int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD
   return nStatus;
 }
 
+int PrintStartType(const std::string& strName) {
+  SC_HANDLE hManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE hService = hManager ? OpenServiceA(hManager, strName.c_str(), SERVICE_QUERY_CONFIG) : nullptr;
+  std::vector<BYTE> buffer(8192);
+  DWORD cbNeeded = 0;
+  auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
+  if (hService && QueryServiceConfigA(hService, config, static_cast<DWORD>(buffer.size()), &cbNeeded)) {
+    std::printf("%lu\n", static_cast<unsigned long>(config->dwStartType));
+  } else {
+    std::printf("missing\n");
+  }
+  if (hService) CloseServiceHandle(hService);
+  if (hManager) CloseServiceHandle(hManager);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,7 +423,17 @@ int main(int argc, char** argv) {
   if (strVerb == "check-list") return CheckList();
   if (strVerb == "row") return PrintRow(arg(2));
   if (strVerb == "wait-row") return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()));
-  if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()));
+  if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()), false);
+  if (strVerb == "right-click-row") return ClickRow(std::atoi(arg(2).c_str()), true);
+  if (strVerb == "tick-row") return TickRow(std::atoi(arg(2).c_str()), arg(3) == "1");
+  if (strVerb == "ticked") return Ticked(std::atoi(arg(2).c_str()));
+  if (strVerb == "click-tree-label") return ClickTreeLabel(arg(2));
+  if (strVerb == "dialog-text") return DialogText();
+  if (strVerb == "press-dialog") {
+    HWND hOther = FindOtherDialog();
+    if (hOther) PostMessageA(hOther, WM_COMMAND, std::atoi(arg(2).c_str()), 0);
+    return hOther ? 0 : 1;
+  }
   if (strVerb == "key") return Key(std::atoi(arg(2).c_str()));
   if (strVerb == "text") {
     std::printf("%s\n", ToUtf8(ControlText(RequireMainDialog(), std::atoi(arg(2).c_str()))).c_str());
@@ -350,6 +455,7 @@ int main(int argc, char** argv) {
     PostMessageA(RequireMainDialog(), WM_COMMAND, std::atoi(arg(2).c_str()), 0);
     return 0;
   }
+  if (strVerb == "start-type-of") return PrintStartType(arg(2));
   if (strVerb == "create-service" || strVerb == "start-type" || strVerb == "delete-service") {
     return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4));
   }
