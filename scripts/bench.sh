@@ -14,6 +14,7 @@ cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
+echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake
@@ -22,7 +23,7 @@ else
   wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake
 fi
 cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "build/$wb" -j8 --target kv_service_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog >/dev/null
+cmake --build "build/$wb" -j8 --target kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog >/dev/null
 # The deliverable's size is that of the 32-bit program.
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
@@ -50,6 +51,8 @@ scripts/with-display bash -c '
   median() { sed -n "s/.*median \([0-9.]*\) ms.*/\1/p" <<<"$1"; }
   awk -v k="$(median "$kelvane")" -v e="$(median "$empty")" \
     "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
+  echo "-- service list refresh and ticked start-type change against the real service control manager"
+  run "$BENCH_DIR/kv_servicelist_bench.exe" 6
   echo "-- service layer against the real service control manager"
   run "$BENCH_DIR/kv_service_bench.exe" 50
   rc=$?

@@ -15,6 +15,7 @@
 #include "service/ServiceManager.h"
 #include "framework/SystemMessageBox.h"
 #include "service/SystemServiceControl.h"
+#include "WineBench.h"
 
 #include <windows.h>
 
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 struct Spread {
   double median, min, max;
@@ -97,13 +87,6 @@ size_t RawPass(SC_HANDLE scm, const std::vector<ServiceEntry>& services, std::ve
   return visited;
 }
 
-std::string ThrowawayServicePath() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string self(path, length);
-  return self.substr(0, self.find_last_of('\\') + 1) + "kv_throwaway_service.exe";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +131,6 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> created;
   std::vector<std::pair<std::string, DWORD>> existing;
-  const std::string binary = "\"" + ThrowawayServicePath() + "\"";
   for (const std::string& name : names) {
     DWORD startType = 0;
     if (manager.OpenServiceByName(name, kAccessRead) == 0 &&
@@ -158,14 +140,7 @@ int main(int argc, char** argv) {
       continue;
     }
     manager.CloseService();
-    SC_HANDLE made = CreateServiceA(scm, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
-                                    SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                    SERVICE_ERROR_IGNORE, binary.c_str(), nullptr, nullptr,
-                                    nullptr, nullptr, nullptr);
-    if (made) {
-      created.push_back(name);
-      CloseServiceHandle(made);
-    }
+    if (CreateThrowawayService(scm, name)) created.push_back(name);
   }
   std::vector<double> apply;
   int failures = 0;
@@ -196,13 +171,7 @@ int main(int argc, char** argv) {
       manager.CloseService();
     }
   }
-  for (const std::string& name : created) {
-    SC_HANDLE handle = OpenServiceA(scm, name.c_str(), DELETE);
-    if (handle) {
-      DeleteService(handle);
-      CloseServiceHandle(handle);
-    }
-  }
+  DeleteServices(scm, created);
   CloseServiceHandle(scm);
   return 0;
 }

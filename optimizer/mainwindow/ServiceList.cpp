@@ -53,13 +53,15 @@ std::optional<CommandEnabling> CommandsEnabledBy(int nControlState) {
 
 int ControlStateFor(const std::string& strStateText, const std::string& strStartTypeText,
                     DWORD dwControlsAccepted) {
-  if (strStateText == "已启动") {
+  if (strStateText == StateName(SERVICE_RUNNING)) {
     if (dwControlsAccepted & SERVICE_ACCEPT_PAUSE_CONTINUE) return kControlPauseStop;
     if (!(dwControlsAccepted & SERVICE_ACCEPT_STOP)) return kControlNone;
     return kControlStopOnly;
   }
-  if (strStateText == "已暂停") return kControlContinueStop;
-  if (strStateText.empty() && strStartTypeText != "已禁用") return kControlStart;
+  if (strStateText == StateName(SERVICE_PAUSED)) return kControlContinueStop;
+  if (strStateText.empty() && strStartTypeText != StartTypeName(SERVICE_DISABLED)) {
+    return kControlStart;
+  }
   return kControlNone;
 }
 
@@ -96,9 +98,9 @@ bool CategoryKeeps(int nCategory, DWORD dwCurrentState, DWORD dwStartType,
     case kCategoryManualDrivers: return dwStartType == SERVICE_DEMAND_START;
     case kCategoryDisabledServices:
     case kCategoryDisabledDrivers: return dwStartType == SERVICE_DISABLED;
-    case kCategoryLocalSystem: return strLogonText == "本地系统";
-    case kCategoryLocalService: return strLogonText == "本地服务";
-    case kCategoryNetworkService: return strLogonText == "网络服务";
+    case kCategoryLocalSystem: return strLogonText == LogonTypeName("LocalSystem");
+    case kCategoryLocalService: return strLogonText == LogonTypeName("LocalService");
+    case kCategoryNetworkService: return strLogonText == LogonTypeName("NetworkService");
     case kCategorySystemStartDrivers: return dwStartType == SERVICE_SYSTEM_START;
     case kCategoryBootStartDrivers: return dwStartType == SERVICE_BOOT_START;
     default: return false;

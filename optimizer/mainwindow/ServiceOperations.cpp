@@ -15,8 +15,8 @@ struct OperationRow {
 
 // Indexed by operation number - 1.
 const OperationRow kOperations[] = {
-    {kAccessStart, 0, "正在启动", kControlStopOnly},
-    {kAccessStop, SERVICE_CONTROL_STOP, "正在停止", kControlStart},
+    {kAccessStart, 0, StateName(SERVICE_START_PENDING), kControlStopOnly},
+    {kAccessStop, SERVICE_CONTROL_STOP, StateName(SERVICE_STOP_PENDING), kControlStart},
     {kAccessPauseContinue, SERVICE_CONTROL_PAUSE, "正在暂停", kControlContinueStop},
     {kAccessPauseContinue, SERVICE_CONTROL_CONTINUE, "正在继续", kControlPauseStop},
 };
@@ -58,7 +58,7 @@ bool RequireSelectedRow(int nSelectedItem, IMessageBoxApi& messages, const char*
 }
 
 int StartOperationFor(const std::string& strStateText) {
-  return strStateText == "已暂停" ? kOperationContinue : kOperationStart;
+  return strStateText == StateName(SERVICE_PAUSED) ? kOperationContinue : kOperationStart;
 }
 
 void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slot,
@@ -112,13 +112,12 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
   if (ApplyStartTypeToRow(nStartType, nSelectedItem, manager, rows, window)) {
+    // The rule without accepted controls, which matter to running services
+    // only, and those keep their control state.
     const std::string strState = rows.Text(nSelectedItem, kColState);
-    if (strState == "已暂停") {
-      window.SetControlState(kControlContinueStop);
-    } else if (strState.empty() && rows.Text(nSelectedItem, kColStartType) != "已禁用") {
-      window.SetControlState(kControlStart);
-    } else if (strState != "已启动") {
-      window.SetControlState(kControlNone);
+    if (strState != StateName(SERVICE_RUNNING)) {
+      window.SetControlState(
+          ControlStateFor(strState, rows.Text(nSelectedItem, kColStartType), 0));
     }
   }
   manager.CloseService();

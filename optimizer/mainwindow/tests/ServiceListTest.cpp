@@ -183,6 +183,22 @@ TEST_F(FillTest, UnopenableServiceIsListedAndVanishedOneLeftOut) {
   EXPECT_EQ("未知", rows.Text(1, kColStartType));
 }
 
+TEST(FillWithoutManagerTest, ReportsTheEnumerationsFailureAndListsNothing) {
+  CFakeServiceControl scm;
+  scm.AddService(Service("Alpha"));
+  scm.SetManagerAvailable(false);
+  CFakeMessageBox boxes;
+  CServiceManager manager(scm, boxes);
+  CServiceSlot slot(manager);
+  CVectorServiceRows rows;
+  CRecordingServiceWindow window;
+  std::string countLine;
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  EXPECT_EQ(std::vector<int>{ERROR_INVALID_HANDLE}, window.Errors());
+  EXPECT_EQ("共有0项全部系统服务", countLine);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 class RefreshTest : public ServiceListFixture {
  protected:
   void SetUp() override {
