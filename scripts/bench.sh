@@ -23,7 +23,7 @@ else
   wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake arch=win64
 fi
 cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "build/$wb" -j8 --target kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench >/dev/null
+cmake --build "build/$wb" -j8 --target kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog >/dev/null
 # The deliverable's size is that of the 32-bit program.
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
@@ -31,6 +31,7 @@ cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
 export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch
 export DIALNEST=$(winpath "build/$wb/Dialnest.exe") FLOOR=$(winpath "build/$wb/paint_floor.exe")
+export KELVANE=$(winpath "build/$wb/Kelvane.exe") EMPTY_DIALOG=$(winpath "build/$wb/empty_dialog.exe")
 echo "== under Wine ($wb), one warm wineserver for every program"
 # shellcheck disable=SC2016
 scripts/with-display bash -c '
@@ -42,6 +43,14 @@ scripts/with-display bash -c '
   run "$BENCH_DIR/first_paint.exe" "$DIALNEST" TFormsForm 10 | tail -1
   echo "-- the same for an empty window program: the floor Wine itself sets on this machine"
   run "$BENCH_DIR/first_paint.exe" "$FLOOR" PaintFloor 10 | tail -1
+  echo "-- start to first paint of Kelvane.exe, then of an empty dialog program (target: at most 1.2x the empty dialog)"
+  kelvane=$(run "$BENCH_DIR/first_paint.exe" "$KELVANE" "#32770" 10 | tail -1 | tr -d "\r")
+  empty=$(run "$BENCH_DIR/first_paint.exe" "$EMPTY_DIALOG" "#32770" 10 | tail -1 | tr -d "\r")
+  echo "Kelvane.exe: ${kelvane%%(target*}"
+  echo "empty dialog: ${empty%%(target*}"
+  median() { sed -n "s/.*median \([0-9.]*\) ms.*/\1/p" <<<"$1"; }
+  awk -v k="$(median "$kelvane")" -v e="$(median "$empty")" \
+    "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
   echo "-- service list refresh and ticked start-type change against the real service control manager"
   run "$BENCH_DIR/kv_servicelist_bench.exe" 6
   echo "-- service layer against the real service control manager"

@@ -38,14 +38,14 @@ if ! "$here/can-run-win32"; then
   arch=win64
   echo "run-demo: this host cannot run 32-bit programs; running the wine64 build"
   cmake --preset wine64 >/dev/null
-  cmake --build --preset wine64 --target Dialnest Kelvane rassim dnprobe
+  cmake --build --preset wine64 --target Dialnest Kelvane rassim dnprobe kvprobe
   build=$root/build/wine64
 fi
 # Every program and DLL the demo starts in its prefix is of the prefix's
 # layout: a win32 prefix runs 32-bit code only, and Wine passes over a
 # simulated rasapi32.dll of the other machine for its own.
 if [ "$arch" = win32 ]; then machine='^PE32 .* Intel 80386'; else machine='^PE32\+ .* x86-64'; fi
-for file in Dialnest.exe Kelvane.exe rasapi32.dll e2e/dnprobe.exe; do
+for file in Dialnest.exe Kelvane.exe rasapi32.dll e2e/dnprobe.exe e2e/kvprobe.exe; do
   [ -f "$build/$file" ] || { echo "run-demo: $build/$file was not built" >&2; exit 1; }
   file -b "$build/$file" | grep -Eq "$machine" ||
     { echo "run-demo: $build/$file is not the code of a $arch prefix: $(file -b "$build/$file")" >&2; exit 1; }
@@ -69,10 +69,13 @@ dialnest_pid=$!
 "$here/winerun" --prefix "$prefix" --timeout 86400 "$build/Kelvane.exe" >/dev/null 2>&1 &
 kelvane_pid=$!
 probe wait-window 60 || { echo "run-demo: the Dialnest window did not open" >&2; exit 1; }
+win "$build/e2e/kvprobe.exe" wait-window 60 || { echo "run-demo: the Kelvane window did not open" >&2; exit 1; }
 
 if [ -z "${RUN_DEMO_HEADLESS:-}" ]; then
   cat <<EOF
 Dialnest and Kelvane are running under Wine (prefix $prefix).
+Kelvane lists the services of the prefix's service manager; click a row for
+its detail, or a category of the tree on the left.
 In Dialnest, type the server 127.0.0.1, the account $demo_user and the password
 $demo_password, and press "连  接". Ctrl+Q or a double-click on the notification
 icon brings the connected window back; "断  开" hangs up.
@@ -90,6 +93,8 @@ finish() {
 trap finish EXIT
 
 "$here/screenshot" "$demo/dialnest-idle.png" Dialnest >/dev/null
+win "$build/e2e/kvprobe.exe" check-list
+"$here/screenshot" "$demo/kelvane.png" Kelvane >/dev/null
 probe set-text ip 127.0.0.1
 probe set-text user "$demo_user"
 probe set-text password "$demo_password"
@@ -107,4 +112,4 @@ probe wait-visible 1 20 || { echo "run-demo: the connected window did not come b
 "$here/screenshot" "$demo/dialnest-connected.png" Dialnest >/dev/null
 "$here/screenshot" "$demo/screen.png" >/dev/null
 probe status | tr -d '\r'
-echo "Screenshots: $demo/dialnest-idle.png $demo/dialnest-connected.png $demo/screen.png"
+echo "Screenshots: $demo/kelvane.png $demo/dialnest-idle.png $demo/dialnest-connected.png $demo/screen.png"

@@ -11,7 +11,7 @@
 #include "mainwindow/testing/RecordingServiceWindow.h"
 #include "mainwindow/testing/VectorServiceRows.h"
 #include "service/ServiceManager.h"
-#include "service/testing/FakeMessageBox.h"
+#include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <benchmark/benchmark.h>

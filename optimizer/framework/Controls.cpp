@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,7 +125,7 @@ HTREEITEM CTreeCtrl::HitTest(POINT point, UINT* pFlags) const {
 
 bool CTreeCtrl::GetItemRect(HTREEITEM hItem, RECT& rect, bool bTextOnly) const {
   // The message takes the item in the rectangle's place.
-  *reinterpret_cast<HTREEITEM*>(&rect) = hItem;
+  std::memcpy(&rect, &hItem, sizeof hItem);
   return Send(TVM_GETITEMRECT, bTextOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&rect)) != FALSE;
 }
 

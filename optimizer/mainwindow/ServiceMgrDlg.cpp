@@ -3,6 +3,8 @@
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ServiceDetail.h"
 #include "mainwindow/ServiceList.h"
+#include "mainwindow/ServiceOperations.h"
+#include "mainwindow/ProgressDlg.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
 
@@ -167,6 +169,12 @@ void PlaceControls(HWND hDlg, const Place (&places)[N]) {
 constexpr char kDriverWarning[] =
     "警告:如果您不是资深人士,请不要随意操作驱动服务,否则会造成系统严重错误!一切后果由用户自己承担!";
 constexpr char kWarningCaption[] = "警告";
+
+// Pop-ups of menu 149.
+constexpr int kConfigurePopup = 0;
+constexpr int kServicePopup = 1;
+constexpr int kToolsPopup = 2;
+constexpr int kHelpPopup = 3;
 
 // A message that the tool tips see before the window handles it.
 bool IsMouseMessage(UINT uMsg) { return uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST; }
@@ -375,20 +383,107 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
 
 bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
   switch (wId) {
-    case IDC_CLOSE:
-      KillTimer(kRefreshTimer);
-      m_nAlpha = 250;
-      SetTimer(kFadeOutTimer, kFadeOutInterval);
+    case IDC_CONFIGURE:
+      PopupUnderButton(kConfigurePopup, IDC_CONFIGURE);
+      return true;
+    case IDC_SYSTEM_TOOLS:
+      PopupUnderButton(kToolsPopup, IDC_SYSTEM_TOOLS);
+      return true;
+    case IDC_HELP_MENU:
+      PopupUnderButton(kHelpPopup, IDC_HELP_MENU);
+      return true;
+    // The wizard, quick configuration, import, export and startup-item
+    // dialogs open from here once they exist.
+    case IDC_WIZARD:
+    case ID_QUICK_CONFIG:
+    case ID_IMPORT_CONFIG:
+    case IDC_IMPORT:
+    case ID_EXPORT_CONFIG:
+    case IDC_EXPORT:
+    case ID_STARTUP_ITEMS:
       return true;
     case IDC_ABOUT:
     case ID_APP_ABOUT:
       ShowAboutBox();
       return true;
+    case IDC_START:
+    case ID_START_SERVICE: {
+      const std::string strState = m_nSelectedItem >= 0 ? m_list.Text(m_nSelectedItem, kColState) : std::string();
+      ControlSelectedService(StartOperationFor(strState), m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      return true;
+    }
+    case IDC_PAUSE:
+    case ID_PAUSE_SERVICE:
+      ControlSelectedService(kOperationPause, m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      return true;
+    case IDC_STOP:
+    case ID_STOP_SERVICE:
+      ControlSelectedService(kOperationStop, m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      return true;
+    case IDC_TYPE_AUTO:
+      ApplyToTickedRows(SERVICE_AUTO_START, kTextSelectMatchingService);
+      return true;
+    case IDC_TYPE_MANUAL:
+      ApplyToTickedRows(SERVICE_DEMAND_START, kTextSelectService);
+      return true;
+    case IDC_TYPE_DISABLED:
+      ApplyToTickedRows(SERVICE_DISABLED, kTextSelectService);
+      return true;
+    case ID_TYPE_AUTO:
+      ApplyToSelectedRow(SERVICE_AUTO_START);
+      return true;
+    case ID_TYPE_MANUAL:
+      ApplyToSelectedRow(SERVICE_DEMAND_START);
+      return true;
+    case ID_TYPE_DISABLED:
+      ApplyToSelectedRow(SERVICE_DISABLED);
+      return true;
+    case ID_DELETE_SERVICE:
+      DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      return true;
     case IDC_MINIMIZE:
       Send(WM_SYSCOMMAND, SC_MINIMIZE);
       return true;
+    case IDC_CLOSE:
+      KillTimer(kRefreshTimer);
+      m_nAlpha = 250;
+      SetTimer(kFadeOutTimer, kFadeOutInterval);
+      return true;
   }
   return false;
+}
+
+void CServiceMgrDlg::ApplyToTickedRows(int nStartType, const char* pszNoRowText) {
+  if (!RequireSelectedRow(m_nSelectedItem, m_messages, pszNoRowText)) return;
+  m_nApplyValue = nStartType;
+  m_nApplyMode = kApplyTickedRows;
+  RunProgressDialog();
+}
+
+void CServiceMgrDlg::ApplyToSelectedRow(int nStartType) {
+  if (!RequireSelectedRow(m_nSelectedItem, m_messages)) return;
+  m_nApplyValue = nStartType;
+  m_nApplyMode = kApplySelectedRow;
+  ApplyStartTypes();
+}
+
+void CServiceMgrDlg::ApplyStartTypes() {
+  ::ApplyStartTypes(m_nApplyMode, m_nApplyValue, m_nSelectedItem, m_slot, m_list, *this);
+}
+
+void CServiceMgrDlg::RunProgressDialog() {
+  CProgressDlg progress(*this);
+  progress.DoModal();
+}
+
+void CServiceMgrDlg::PopupUnderButton(int nPopup, int nButton) {
+  RECT rc = {};
+  ::GetWindowRect(GetDlgItem(nButton), &rc);
+  TrackPopup(nPopup, rc.left, rc.bottom);
+}
+
+void CServiceMgrDlg::TrackPopup(int nPopup, int x, int y) {
+  ::TrackPopupMenu(m_menu.GetSubMenu(nPopup), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, m_hWnd);
 }
 
 void CServiceMgrDlg::ShowAboutBox() {
@@ -401,6 +496,12 @@ bool CServiceMgrDlg::OnNotify(const NMHDR& header, LRESULT& /*result*/) {
     switch (header.code) {
       case NM_CLICK:
         OnListClick();
+        return true;
+      case NM_RCLICK:
+        OnListRightClick();
+        return true;
+      case NM_DBLCLK:
+        OnListDoubleClick();
         return true;
       case LVN_KEYDOWN:
         OnListKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
@@ -427,6 +528,19 @@ void CServiceMgrDlg::OnListClick() {
   if (nRow == m_nSelectedItem) return;
   m_nSelectedItem = nRow;
   if (m_nSelectedItem != -1) ShowServiceDetail();
+}
+
+void CServiceMgrDlg::OnListRightClick() {
+  OnListClick();
+  POINT point = {};
+  ::GetCursorPos(&point);
+  TrackPopup(kServicePopup, point.x, point.y);
+}
+
+// Toggles the tick of the row; the detail pane stays as it was.
+void CServiceMgrDlg::OnListDoubleClick() {
+  m_nSelectedItem = m_list.GetFirstSelected();
+  if (m_nSelectedItem != -1) m_list.SetTicked(m_nSelectedItem, !m_list.IsTicked(m_nSelectedItem));
 }
 
 void CServiceMgrDlg::OnListKeyDown(WORD wKey) {

@@ -47,6 +47,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   void FillServiceList(int nCategory);
   void RefreshRows();
   void ShowServiceDetail();
+  // Sets start types by m_nApplyMode and m_nApplyValue: 1 the ticked rows,
+  // 2 the selected row.
+  void ApplyStartTypes();
 
   int GetSelectedItem() const { return m_nSelectedItem; }
   IServiceRows& GetRows() { return m_list; }
@@ -62,6 +65,11 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
  protected:
   // The horizontal resolution that chooses the layout.
   virtual int GetHorizontalResolution();
+  // Shows a pop-up of menu 149 at a point of the screen (left-aligned,
+  // tracking the right button too); its command comes back as WM_COMMAND.
+  virtual void TrackPopup(int nPopup, int x, int y);
+  // Runs the progress dialog, which calls ApplyStartTypes once.
+  virtual void RunProgressDialog();
 
   BOOL OnInitDialog() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -80,6 +88,11 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   void SetUpToolTips();
   void ShowAboutBox();
   void OnListClick();
+  void OnListRightClick();
+  void OnListDoubleClick();
+  void PopupUnderButton(int nPopup, int nButton);
+  void ApplyToTickedRows(int nStartType, const char* pszNoRowText);
+  void ApplyToSelectedRow(int nStartType);
   void OnListKeyDown(WORD wKey);
   void OnCategoryClick();
   void OnCategoryKeyDown(WORD wKey);

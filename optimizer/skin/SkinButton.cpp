@@ -58,6 +58,11 @@ void DrawStateBitmap(HDC hDC, UINT nId, const RECT& rect, COLORREF keyColor, boo
   ::DeleteObject(hBitmap);
 }
 
+// The tracking request the system expects from a 32-bit program.
+#ifndef _WIN64
+static_assert(sizeof(TRACKMOUSEEVENT) == 16, "TRACKMOUSEEVENT of the 32-bit platform");
+#endif
+
 bool CHoverTracking::Handle(HWND hWnd, UINT uMsg) {
   switch (uMsg) {
     case WM_MOUSEMOVE:

@@ -4,6 +4,7 @@
 // Dialogs
 #define IDD_ABOUTBOX 100           // CAboutDlg
 #define IDD_SERVICEMGR_DIALOG 102  // the main dialog, CServiceMgrDlg
+#define IDD_PROGRESS 175           // CProgressDlg, shown while start types are set
 
 // Icons
 #define IDR_MAINFRAME 128          // the program icon, and the title icon of every dialog

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "AnsiText.h"
 #include "forms/Form.h"
 #include "forms/SkinMessage.h"
 #include "window/WindowIds.h"
@@ -46,16 +47,6 @@ const char* const FormClass = forms::FormClassName;
 const char* const MessageClass = forms::SkinMessageClassName;
 constexpr int MessageTextId = forms::SkinMessageTextId;
 
-std::string ToUtf8(const std::string& Ansi) {
-  int Wide = MultiByteToWideChar(CP_ACP, 0, Ansi.c_str(), -1, nullptr, 0);
-  std::wstring W(Wide, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, Ansi.c_str(), -1, &W[0], Wide);
-  int Bytes = WideCharToMultiByte(CP_UTF8, 0, W.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string Utf8(Bytes, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, W.c_str(), -1, &Utf8[0], Bytes, nullptr, nullptr);
-  Utf8.resize(Bytes > 0 ? Bytes - 1 : 0);
-  return Utf8;
-}
 
 // Controls and commands by the names the scripts use.
 struct TName {

@@ -22,10 +22,8 @@ WM_RBUTTONUP=0x0205
 # implementation.
 secret_hex=71FE9F6BCA81F9D6
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+app_name=Dialnest
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 win() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$@"; }
 probe() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$dnprobe" "$@"; }
@@ -82,28 +80,7 @@ wait_window() { probe wait-window 60 || fail "the Dialnest window did not open";
 
 # Closes the window through its menu and waits for the program to end;
 # kills it when it does not.
-stop_dialnest() {
-  [ -n "$app_pid" ] || return 0
-  if kill -0 "$app_pid" 2>/dev/null; then
-    probe command exit >/dev/null 2>&1 || true
-    for _ in $(seq 100); do
-      kill -0 "$app_pid" 2>/dev/null || break
-      sleep 0.2
-    done
-    kill "$app_pid" 2>/dev/null || true
-  fi
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
-}
-
-# expect_exit: the program ended by itself within 20 s.
-expect_exit() {
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" 2>/dev/null || true; app_pid=; return 0; }
-    sleep 0.2
-  done
-  fail "Dialnest did not end"
-}
+stop_dialnest() { stop_app probe command exit; }
 
 # screenshot NAME: the window, into the build's screenshots folder; skipped
 # without a display.

@@ -177,6 +177,41 @@ TEST(SkinDialog, TitleBandForDragging) {
   }
 }
 
+TEST_F(FrameworkTest, AClickInTheTitleBandMovesTheWindow) {
+  struct Case {
+    int x, y;
+    bool bMoves;
+  } cases[] = {{10, 25, true}, {10, 26, false}, {0, 10, false}};
+  for (const Case& c : cases) {
+    ::SendMessageA(dlg.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    MSG msg;
+    const bool bPosted = ::PeekMessageA(&msg, dlg.GetSafeHwnd(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+    EXPECT_EQ(bPosted, c.bMoves) << c.x << "," << c.y;
+    if (bPosted) {
+      EXPECT_EQ(msg.wParam, WPARAM(HTCAPTION));
+    }
+  }
+}
+
+TEST_F(FrameworkTest, SkinnedButtonFollowsTheMouse) {
+  CSkinButton button;
+  ASSERT_TRUE(button.SubclassDlgItem(dlg.GetSafeHwnd(), IDC_TEST_BUTTON));
+  EXPECT_EQ(button.GetStyle() & 0x4B, 0x4Bu);
+  ::SendMessageA(button.GetSafeHwnd(), WM_MOUSEHOVER, 0, 0);
+  EXPECT_TRUE(button.IsHover());
+  ::SendMessageA(button.GetSafeHwnd(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(button.IsHover());
+  EXPECT_FALSE(button.IsTracking());
+  // The dialog hands the button its own drawing.
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_BUTTON;
+  item.hwndItem = button.GetSafeHwnd();
+  item.hDC = ::GetDC(button.GetSafeHwnd());
+  item.rcItem = {0, 0, 10, 10};
+  EXPECT_EQ(::SendMessageA(dlg.GetSafeHwnd(), WM_DRAWITEM, IDC_TEST_BUTTON, reinterpret_cast<LPARAM>(&item)), TRUE);
+  ::ReleaseDC(button.GetSafeHwnd(), item.hDC);
+}
+
 TEST(SkinButton, BitmapForEveryItemState) {
   const ButtonBitmaps bitmaps = {1, 2, 3, 4, 5};
   struct Case {

@@ -38,6 +38,22 @@ class CTestMgrDlg : public CServiceMgrDlg {
   int GetHorizontalResolution() override { return m_nScreenWidth; }
 };
 
+struct TipSearch {
+  HWND hOwner;
+  HWND hTip;
+};
+
+BOOL CALLBACK FindToolTip(HWND hWnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<TipSearch*>(lParam);
+  char szClass[64] = {};
+  ::GetClassNameA(hWnd, szClass, sizeof szClass);
+  if (::lstrcmpiA(szClass, TOOLTIPS_CLASSA) == 0 && ::GetWindow(hWnd, GW_OWNER) == search->hOwner) {
+    search->hTip = hWnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 std::string Text(HWND hDlg, int nId) {
   char sz[4096] = {};
   ::GetDlgItemTextA(hDlg, nId, sz, sizeof sz);
@@ -170,6 +186,17 @@ TEST_F(MainWindowTest, OpensWithTheSystemServicesInByteOrderAndTheCategoryTree) 
   EXPECT_NE(::GetWindowLongA(hDlg, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
   for (int nId : {IDC_START, IDC_PAUSE, IDC_STOP}) EXPECT_FALSE(Enabled(hDlg, nId)) << nId;
   for (UINT nId : {ID_START_SERVICE, ID_PAUSE_SERVICE, ID_STOP_SERVICE}) EXPECT_FALSE(MenuEnabled(nId)) << nId;
+  // Tips for five buttons; the drag icon of the minimised window is the program icon.
+  TipSearch search = {hDlg, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&search));
+  ASSERT_NE(search.hTip, nullptr);
+  CToolTipCtrl tips;
+  tips.Attach(search.hTip);
+  EXPECT_EQ(tips.GetToolCount(), 5);
+  EXPECT_EQ(tips.GetToolText(::GetDlgItem(hDlg, IDC_PAUSE)), "暂停服务");
+  EXPECT_EQ(tips.GetToolText(::GetDlgItem(hDlg, IDC_IMPORT)), "导入服务配置");
+  tips.Attach(nullptr);
+  EXPECT_NE(::SendMessageA(hDlg, WM_QUERYDRAGICON, 0, 0), 0);
   // Every button is drawn by the skin.
   EXPECT_EQ(::GetWindowLongA(::GetDlgItem(hDlg, IDC_CLOSE), GWL_STYLE) & 0x4B, 0x4B);
 }

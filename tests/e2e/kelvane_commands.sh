@@ -1,0 +1,86 @@
+# Kelvane acting on throw-away services of our own in Wine's real service
+# manager: start, pause, continue and stop one from the window and watch its
+# row follow; re-type three ticked services through the progress dialog; the
+# driver warning of the category tree; delete one after its question and see
+# it gone from the manager and the list. Screenshots of pop-up 1 at a right
+# click, the driver warning and the delete question when there is a display.
+source "$(dirname "$0")/kvlib.sh"
+
+names="KelvaneCmdA KelvaneCmdB KelvaneCmdC"
+cleanup() {
+  stop_kelvane
+  for n in $names; do probe delete-service "$n" >/dev/null 2>&1 || true; done
+}
+for n in $names; do probe delete-service "$n" >/dev/null 2>&1 || true; done
+trap cleanup EXIT
+probe create-service KelvaneCmdA 3 "Kelvane 命令 A" || fail "cannot create the throw-away services"
+probe create-service KelvaneCmdB 3 "Kelvane 命令 B" || fail "cannot create the throw-away services"
+probe create-service KelvaneCmdC 3 "Kelvane 命令 C" || fail "cannot create the throw-away services"
+
+start_kelvane
+trap cleanup EXIT
+index() { probe row "$1" | cut -f1; }
+
+# wait_dialog_text PATTERN: a dialog of Kelvane shows with that text.
+wait_dialog_text() {
+  probe wait-dialog 20 || fail "no dialog for [$1]"
+  local text
+  text=$(probe dialog-text)
+  grep -q -- "$1" <<<"$text" || fail "dialog reads [$text], expected [$1]"
+}
+
+# Start, pause, continue and stop from the buttons; the refresh shows what
+# the manager reports.
+probe click-row "$(index KelvaneCmdA)"
+expect_text 1017 "KelvaneCmdA"
+probe command 1005
+probe wait-row KelvaneCmdA 2 已启动 5000 >/dev/null || fail "KelvaneCmdA did not start"
+probe command 1006
+probe wait-row KelvaneCmdA 2 已暂停 5000 >/dev/null || fail "KelvaneCmdA did not pause"
+probe command 1005
+probe wait-row KelvaneCmdA 2 已启动 5000 >/dev/null || fail "KelvaneCmdA did not continue"
+probe command 1008
+probe wait-row KelvaneCmdA 2 "" 5000 >/dev/null || fail "KelvaneCmdA did not stop"
+
+# Three ticked rows re-typed by the start-type button, in the progress dialog.
+for n in $names; do probe tick-row "$(index $n)" 1; done
+probe command 1022
+for n in $names; do
+  probe wait-row "$n" 3 已禁用 5000 >/dev/null || fail "$n was not re-typed"
+  [ "$(probe start-type-of "$n")" = 4 ] || fail "the manager has $n as $(probe start-type-of "$n")"
+  [ "$(probe ticked "$(index $n)")" = 0 ] || fail "$n is still ticked"
+done
+
+# Pop-up 1 at a right click.
+probe right-click-row "$(index KelvaneCmdB)"
+expect_text 1017 "KelvaneCmdB"
+if [ -n "${DISPLAY:-}" ]; then
+  sleep 0.5
+  shoot kelvane-popup
+  xdotool key Escape
+fi
+
+# A click on the drivers' label warns first, then lists the drivers.
+probe click-tree-label "Windows驱动服务"
+wait_dialog_text "警告:如果您不是资深人士"
+shoot kelvane-driver-warning
+probe press-dialog 1
+expect_text 1013 "全部驱动服务"
+probe click-tree-label "Windows系统服务"
+expect_text 1013 "全部系统服务"
+
+# Delete after the question.
+probe click-row "$(index KelvaneCmdC)"
+expect_text 1017 "KelvaneCmdC"
+probe command 32789
+wait_dialog_text "警告:删除此服务"
+shoot kelvane-delete-question
+probe press-dialog 6
+wait_dialog_text "删除成功!"
+probe press-dialog 1
+[ "$(probe start-type-of KelvaneCmdC)" = missing ] || fail "KelvaneCmdC is still in the manager"
+[ "$(probe row KelvaneCmdC)" = missing ] || fail "KelvaneCmdC is still listed"
+
+probe command 1000
+expect_exit
+echo "PASS"
