@@ -2,7 +2,7 @@
 
 #include "net/GetOSVersion.h"
 
-std::string GetOSName(IVersionApi& Version, IRegistryApi& Registry) {
+std::string GetOSName(IVersionQuery& Version, IRegistryApi& Registry) {
   return ReadOSVersion(Version, Registry).OSName;
 }
 

@@ -13,8 +13,6 @@
 #define WINAPI
 #define CALLBACK
 #define ERROR_INVALID_DATA 13
-#define ERROR_INVALID_NAME 123
-#define ERROR_ALREADY_EXISTS 183
 typedef void VOID;
 #endif
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-class IVersionApi;
+class IVersionQuery;
 class IRegistryApi;
 
 // The client's message box: text and caption.
@@ -25,7 +25,7 @@ bool CreateVpnEntry(TRasLibrary& Ras, const std::string& EntryName, const std::s
                     const std::string& OSName, const TShowMessage& ShowMessage);
 
 // The name of the running system, such as "Microsoft Windows XP".
-std::string GetOSName(IVersionApi& Version, IRegistryApi& Registry);
+std::string GetOSName(IVersionQuery& Version, IRegistryApi& Registry);
 #ifdef _WIN32
 std::string GetOSName();
 #endif

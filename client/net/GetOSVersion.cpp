@@ -7,7 +7,7 @@ namespace {
 const char HotfixQ246009Key[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Hotfix\\Q246009";
 
 // The CSD text up to its first NUL, never past the field.
-std::string CSDText(const TOSVersionInfoExA& Info) {
+std::string CSDText(const VersionRecord& Info) {
   const char* Text = Info.szCSDVersion;
   return std::string(Text, strnlen(Text, sizeof(Info.szCSDVersion)));
 }
@@ -23,7 +23,7 @@ bool EqualsIgnoringCase(const std::string& A, const std::string& B) {
   return true;
 }
 
-std::string SystemName(const TOSVersionInfoExA& Info) {
+std::string SystemName(const VersionRecord& Info) {
   DWORD Major = Info.dwMajorVersion, Minor = Info.dwMinorVersion;
   char Second = Info.szCSDVersion[1];
   switch (Info.dwPlatformId) {
@@ -52,7 +52,7 @@ const WORD SuiteDatacenter = 0x0080;
 const WORD SuitePersonal = 0x0200;
 const WORD SuiteBlade = 0x0400;
 
-std::string EditionName(const TOSVersionInfoExA& Info) {
+std::string EditionName(const VersionRecord& Info) {
   DWORD Major = Info.dwMajorVersion, Minor = Info.dwMinorVersion;
   WORD Suite = Info.wSuiteMask;
   if (Info.wProductType == ProductWorkstation) {
@@ -89,30 +89,19 @@ bool HotfixQ246009Installed(IRegistryApi& Registry) {
 
 }  // namespace
 
-bool FetchVersionInfo(IVersionApi& Version, TOSVersionInfoExA& Info) {
-  std::memset(&Info, 0, sizeof(Info));
-  Info.dwOSVersionInfoSize = OSVersionInfoExSize;
-  if (Version.GetVersionExA(&Info)) return true;
-  std::memset(&Info, 0, sizeof(Info));
-  Info.dwOSVersionInfoSize = OSVersionInfoBasicSize;
-  if (Version.GetVersionExA(&Info)) return true;
-  Info.dwOSVersionInfoSize = 0;
-  return false;
-}
-
-DWORD PlatformIdOf(IVersionApi& Version) {
-  TOSVersionInfoExA Info;
+DWORD PlatformIdOf(IVersionQuery& Version) {
+  VersionRecord Info;
   if (!FetchVersionInfo(Version, Info)) return VER_PLATFORM_WIN32_NT;
   return Info.dwPlatformId;
 }
 
-TOSVersion ReadOSVersion(IVersionApi& Version, IRegistryApi& Registry) {
+TOSVersion ReadOSVersion(IVersionQuery& Version, IRegistryApi& Registry) {
   TOSVersion Result;
-  TOSVersionInfoExA Info;
+  VersionRecord Info;
   if (!FetchVersionInfo(Version, Info)) return Result;
   Result.OSName = SystemName(Info);
   if (Info.dwPlatformId != VER_PLATFORM_WIN32_NT) return Result;
-  if (Info.dwOSVersionInfoSize == OSVersionInfoExSize) Result.Edition = EditionName(Info);
+  if (Info.dwOSVersionInfoSize == kVersionRecordSize) Result.Edition = EditionName(Info);
   std::string ServicePack = CSDText(Info);
   if (Info.dwMajorVersion == 4 && EqualsIgnoringCase(ServicePack, "Service Pack 6") &&
       HotfixQ246009Installed(Registry))
@@ -124,12 +113,8 @@ TOSVersion ReadOSVersion(IVersionApi& Version, IRegistryApi& Registry) {
 
 #ifdef _WIN32
 
-BOOL Win32VersionApi::GetVersionExA(TOSVersionInfoExA* lpVersionInformation) {
-  return ::GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(lpVersionInformation));
-}
-
-IVersionApi& SystemVersionApi() {
-  static Win32VersionApi Api;
+IVersionQuery& SystemVersionApi() {
+  static CSystemVersionQuery Api;
   return Api;
 }
 

@@ -37,7 +37,7 @@ struct TMainWindowPlatform {
   IWinSockApi& Sockets;
   IIpHelperApi& IpHelper;
   TRasLibrary& Ras;
-  IVersionApi& Version;
+  IVersionQuery& Version;
   // The program's executable file: RouteTable.tab lies beside it.
   std::string ProgramFile;
 };
@@ -132,7 +132,7 @@ private:
   IWinSockApi& FSockets;
   IIpHelperApi& FIpHelper;
   TRasLibrary& FRas;
-  IVersionApi& FVersion;
+  IVersionQuery& FVersion;
   std::string FProgramFile;
   HFONT FSkinFont = nullptr;
   HFONT FLabelFont = nullptr;

@@ -5,19 +5,6 @@
 
 #include "common/WinTypes.h"
 
-#ifndef _WIN32
-#ifndef _FILETIME_
-#define _FILETIME_
-typedef struct _FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
-} FILETIME, *PFILETIME, *LPFILETIME;
-#endif
-#ifndef ERROR_NO_MORE_ITEMS
-#define ERROR_NO_MORE_ITEMS 259
-#endif
-#endif
-
 class IRunRegistry {
  public:
   virtual ~IRunRegistry() = default;

@@ -20,12 +20,7 @@
 #include "common/WinTypes.h"
 #include "dialup/stats/PerfData.h"
 #include "common/RegistryApi.h"
-
-#ifndef _WIN32
-#define VER_PLATFORM_WIN32s 0
-#define VER_PLATFORM_WIN32_WINDOWS 1
-#define VER_PLATFORM_WIN32_NT 2
-#endif
+#include "common/VersionQuery.h"
 
 // Which source the last successful GetStatistics read.
 enum TStatisticsSource { ssNone, ssDynData, ssPerformanceData, ssLineCounters };

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "net/testing/FakeVersionApi.h"
 #include "common/testing/FakeRegistryApi.h"
+#include "common/testing/FakeVersionQuery.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ReadOSVersionTest, NameTable) {
   };
   FakeRegistryApi Registry;
   for (const auto& C : Cases) {
-    FakeVersionApi Version = FakeVersionApi::Make(C.Platform, C.Major, C.Minor, 1, C.CSD);
+    CFakeVersionQuery Version = CFakeVersionQuery::Make(C.Platform, C.Major, C.Minor, 1, C.CSD);
     TOSVersion Result = ReadOSVersion(Version, Registry);
     std::string Case = std::to_string(C.Platform) + " " + std::to_string(C.Major) + "." +
                        std::to_string(C.Minor) + " '" + C.CSD + "'";
@@ -75,7 +75,7 @@ TEST(ReadOSVersionTest, EditionTable) {
   };
   FakeRegistryApi Registry;
   for (const auto& C : Cases) {
-    FakeVersionApi Version = FakeVersionApi::Make(2, C.Major, C.Minor, 1, "", C.Product, C.Suite);
+    CFakeVersionQuery Version = CFakeVersionQuery::Make(2, C.Major, C.Minor, 1, "", C.Product, C.Suite);
     EXPECT_EQ(ReadOSVersion(Version, Registry).Edition, C.Edition)
         << int(C.Product) << " " << C.Major << "." << C.Minor << " suite " << std::hex << C.Suite;
   }
@@ -83,9 +83,9 @@ TEST(ReadOSVersionTest, EditionTable) {
 
 TEST(ReadOSVersionTest, ServicePackAndBuild) {
   FakeRegistryApi Registry;
-  FakeVersionApi Xp = FakeVersionApi::Make(2, 5, 1, 0x0A280A28, "Service Pack 3");
+  CFakeVersionQuery Xp = CFakeVersionQuery::Make(2, 5, 1, 0x0A280A28, "Service Pack 3");
   EXPECT_EQ(ReadOSVersion(Xp, Registry).ServicePack, "Service Pack 3(Build 2600)");
-  FakeVersionApi NoPack = FakeVersionApi::Make(2, 5, 0, 2195, "");
+  CFakeVersionQuery NoPack = CFakeVersionQuery::Make(2, 5, 0, 2195, "");
   EXPECT_EQ(ReadOSVersion(NoPack, Registry).ServicePack, "(Build 2195)");
 }
 
@@ -106,7 +106,7 @@ TEST(ReadOSVersionTest, NT4ServicePack6aNeedsTheHotfixKey) {
   for (const auto& C : Cases) {
     FakeRegistryApi Registry;
     if (C.KeyPresent) Registry.AddKey(HKEY_LOCAL_MACHINE, HotfixKey);
-    FakeVersionApi Version = FakeVersionApi::Make(2, C.Major, 0, 1381, C.CSD);
+    CFakeVersionQuery Version = CFakeVersionQuery::Make(2, C.Major, 0, 1381, C.CSD);
     EXPECT_EQ(ReadOSVersion(Version, Registry).ServicePack, C.ServicePack) << C.Name;
     EXPECT_EQ(Registry.OpenHandleCount(), 0u) << C.Name;
   }
@@ -114,12 +114,12 @@ TEST(ReadOSVersionTest, NT4ServicePack6aNeedsTheHotfixKey) {
 
 TEST(FetchVersionInfoTest, FallsBackToTheBasicRecord) {
   FakeRegistryApi Registry;
-  FakeVersionApi Version = FakeVersionApi::Make(2, 5, 1, 2600, "Service Pack 1", 1, 0x0200);
-  Version.SupportsExtended = false;
-  TOSVersionInfoExA Info;
+  CFakeVersionQuery Version = CFakeVersionQuery::Make(2, 5, 1, 2600, "Service Pack 1", 1, 0x0200);
+  Version.answersExtended = false;
+  VersionRecord Info;
   ASSERT_TRUE(FetchVersionInfo(Version, Info));
-  EXPECT_EQ(Info.dwOSVersionInfoSize, OSVersionInfoBasicSize);
-  EXPECT_EQ(Version.Calls, 2);
+  EXPECT_EQ(Info.dwOSVersionInfoSize, kBasicVersionRecordSize);
+  EXPECT_EQ(Version.calls, 2);
   TOSVersion Result = ReadOSVersion(Version, Registry);
   EXPECT_EQ(Result.OSName, "Microsoft Windows XP");
   EXPECT_EQ(Result.Edition, "");
@@ -128,9 +128,9 @@ TEST(FetchVersionInfoTest, FallsBackToTheBasicRecord) {
 
 TEST(FetchVersionInfoTest, NoAnswerGivesEmptyTexts) {
   FakeRegistryApi Registry;
-  FakeVersionApi Version = FakeVersionApi::Make(2, 5, 1, 2600, "Service Pack 1");
-  Version.SupportsExtended = Version.SupportsBasic = false;
-  TOSVersionInfoExA Info;
+  CFakeVersionQuery Version = CFakeVersionQuery::Make(2, 5, 1, 2600, "Service Pack 1");
+  Version.answersExtended = Version.answersBasic = false;
+  VersionRecord Info;
   EXPECT_FALSE(FetchVersionInfo(Version, Info));
   EXPECT_EQ(Info.dwOSVersionInfoSize, 0u);
   TOSVersion Result = ReadOSVersion(Version, Registry);
@@ -141,7 +141,7 @@ TEST(FetchVersionInfoTest, NoAnswerGivesEmptyTexts) {
 
 TEST(FetchVersionInfoTest, UnterminatedServicePackTextStaysInsideItsField) {
   FakeRegistryApi Registry;
-  FakeVersionApi Version = FakeVersionApi::Make(2, 5, 1, 2600, "");
+  CFakeVersionQuery Version = CFakeVersionQuery::Make(2, 5, 1, 2600, "");
   std::memset(Version.Info.szCSDVersion, 'S', sizeof(Version.Info.szCSDVersion));
   EXPECT_EQ(ReadOSVersion(Version, Registry).ServicePack, std::string(128, 'S') + "(Build 2600)");
 }

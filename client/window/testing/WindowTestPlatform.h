@@ -14,7 +14,7 @@
 #include "dialup/testing/FakeRas.h"
 #include "forms/SkinMessage.h"
 #include "net/testing/FakeIpHelperApi.h"
-#include "net/testing/FakeVersionApi.h"
+#include "common/testing/FakeVersionQuery.h"
 #include "common/testing/FakeRegistryApi.h"
 #include "window/DialnestMain.h"
 
@@ -124,7 +124,7 @@ struct TTestPlatform {
   FakeIpHelperApi IpHelper;
   TFakeRas Ras;
   TRasLibrary RasLibrary{Ras.Loader()};
-  FakeVersionApi Version = FakeVersionApi::Make(2, 5, 1, 2600, "Service Pack 2");
+  CFakeVersionQuery Version = CFakeVersionQuery::Make(2, 5, 1, 2600, "Service Pack 2");
   std::string ProgramFile = "C:\\Dialnest\\Dialnest.exe";
 
   TMainWindowPlatform Platform() {

@@ -7,7 +7,7 @@
 #include "framework/testing/FakeMessageBox.h"
 #include "framework/testing/WindowPicture.h"
 #include "knowledge/testing/FakeAnswerFileApi.h"
-#include "knowledge/testing/FakeVersionQuery.h"
+#include "common/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
@@ -32,7 +32,7 @@ class WizardDialogTest : public ::testing::Test {
     spooler.name = "Spooler";
     spooler.displayName = "Print Spooler";
     scm.AddService(spooler);
-    version.minorVersion = 0;  // "@"
+    version.Info.dwMinorVersion = 0;  // "@"
   }
 
   CFakeServiceControl scm;

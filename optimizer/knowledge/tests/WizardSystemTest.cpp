@@ -150,7 +150,7 @@ TEST(WizardSystem, FinishedWizardSetsTheAnsweredServicesUnderEachMarker) {
     for (const std::string& name : names) services.SetStartType(name, SERVICE_DEMAND_START);
     struct : IVersionQuery {
       DWORD minor;
-      BOOL GetVersionExA(KvVersionRecord* info) override {
+      BOOL GetVersionExA(VersionRecord* info) override {
         info->dwMajorVersion = 5;
         info->dwMinorVersion = minor;
         return TRUE;

@@ -6,7 +6,7 @@
 
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "knowledge/testing/FakeAnswerFileApi.h"
-#include "knowledge/testing/FakeVersionQuery.h"
+#include "common/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
@@ -103,15 +103,15 @@ TEST(WizardSystemMarker, ComesFromTheMinorVersionAlone) {
                {6, 1, "#"}, {6, 2, "$"}, {6, 3, ""},  {10, 0, "@"}};
   for (const auto& c : cases) {
     CFakeVersionQuery version;
-    version.majorVersion = c.major;
-    version.minorVersion = c.minor;
+    version.Info.dwMajorVersion = c.major;
+    version.Info.dwMinorVersion = c.minor;
     EXPECT_EQ(QuerySystemMarker(version), c.marker) << c.major << "." << c.minor;
   }
 }
 
 TEST(WizardSystemMarker, FallsBackToTheBasicRecordAndThenToNoMarker) {
   CFakeVersionQuery version;
-  version.minorVersion = 2;
+  version.Info.dwMinorVersion = 2;
   version.answersExtended = false;
   EXPECT_EQ(QuerySystemMarker(version), "$");
   EXPECT_EQ(version.calls, 2);

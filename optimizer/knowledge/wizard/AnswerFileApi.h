@@ -26,7 +26,6 @@ typedef const void* LPCVOID;
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_HANDLE_DISK_FULL 39
 #define ERROR_FILE_EXISTS 80
-#define ERROR_ALREADY_EXISTS 183
 #endif
 
 class IAnswerFileApi {

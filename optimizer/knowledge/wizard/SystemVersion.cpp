@@ -1,7 +1,5 @@
 #include "knowledge/wizard/SystemVersion.h"
 
-#include <cstring>
-
 std::string SystemMarkerFromMinorVersion(DWORD dwMinorVersion) {
   switch (dwMinorVersion) {
     case 0: return "@";
@@ -12,22 +10,7 @@ std::string SystemMarkerFromMinorVersion(DWORD dwMinorVersion) {
 }
 
 std::string QuerySystemMarker(IVersionQuery& version) {
-  for (DWORD dwSize : {kVersionRecordSize, kBasicVersionRecordSize}) {
-    KvVersionRecord info;
-    std::memset(&info, 0, sizeof info);
-    info.dwOSVersionInfoSize = dwSize;
-    if (version.GetVersionExA(&info)) return SystemMarkerFromMinorVersion(info.dwMinorVersion);
-  }
-  return std::string();
+  VersionRecord info;
+  if (!FetchVersionInfo(version, info)) return std::string();
+  return SystemMarkerFromMinorVersion(info.dwMinorVersion);
 }
-
-#ifdef _WIN32
-static_assert(sizeof(OSVERSIONINFOEXA) == sizeof(KvVersionRecord), "the system's record matches");
-static_assert(offsetof(OSVERSIONINFOEXA, wServicePackMajor) ==
-                  offsetof(KvVersionRecord, wServicePackMajor),
-              "the system's record matches");
-
-BOOL CSystemVersionQuery::GetVersionExA(KvVersionRecord* lpVersionInformation) {
-  return ::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(lpVersionInformation));
-}
-#endif
