@@ -270,7 +270,9 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpImagesAndColumns();
   BuildCategoryTree();
   LayoutWindow();
-  FillServiceList(kCategoryAllServices);
+  // The list of all services is filled once the window has been shown and
+  // painted, still fully transparent: after its first paint, or on the first
+  // fade-in tick, whichever comes first.
   SetUpToolTips();
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
@@ -351,6 +353,7 @@ void CServiceMgrDlg::LayoutWindow() {
 }
 
 void CServiceMgrDlg::FillServiceList(int nCategory) {
+  m_bListFilled = true;
   std::string strCountLine;
   if (::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) m_panelText.SetWindowText(strCountLine);
 }
@@ -385,6 +388,10 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
   }
   switch (uMsg) {
     case WM_NCPAINT:
+      result = 0;
+      return true;
+    case kFillListMessage:
+      if (!m_bListFilled) FillServiceList(kCategoryAllServices);
       result = 0;
       return true;
     case WM_QUERYDRAGICON:
@@ -670,6 +677,7 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
   } else if (nId == kFadeInTimer) {
+    if (!m_bListFilled) FillServiceList(kCategoryAllServices);
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);
@@ -687,7 +695,14 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
 }
 
 bool CServiceMgrDlg::OnPaint() {
-  if (!IsIconic()) return CSkinDialog::OnPaint();
+  if (!IsIconic()) {
+    const bool bPainted = CSkinDialog::OnPaint();
+    if (!m_bListFilled && !m_bFillPosted) {
+      m_bFillPosted = true;
+      PostMessage(kFillListMessage);
+    }
+    return bPainted;
+  }
   PAINTSTRUCT ps;
   HDC hDC = ::BeginPaint(m_hWnd, &ps);
   Send(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC));

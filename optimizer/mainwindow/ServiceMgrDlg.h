@@ -27,6 +27,8 @@ constexpr UINT_PTR kFadeOutTimer = 3;   // every 50 ms before it closes
 constexpr UINT kRefreshInterval = 500;
 constexpr UINT kFadeInInterval = 10;
 constexpr UINT kFadeOutInterval = 50;
+// Posted by the first paint: the list of all services is filled then.
+constexpr UINT kFillListMessage = WM_APP + 1;
 
 // The screen width that selects the compact layout.
 constexpr int kCompactScreenWidth = 800;
@@ -69,6 +71,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
 
   void SetWindowAlpha(int nAlpha);
   void LayoutWindow();
+  // The rows of category nCategory. The window fills the list of all
+  // services itself on its first fade-in tick, after its first paint.
   void FillServiceList(int nCategory);
   void RefreshRows();
   void ShowServiceDetail();
@@ -156,4 +160,7 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   CImageList m_smallIcons;
   HICON m_hIcon = nullptr;
   int m_nSelectedItem = -1;
+  // Set by the first fill, which follows the first paint.
+  bool m_bListFilled = false;
+  bool m_bFillPosted = false;
 };

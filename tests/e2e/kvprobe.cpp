@@ -5,7 +5,8 @@
 // commands, and makes and changes throw-away services. Texts are printed as
 // UTF-8; arguments arrive in the ANSI code page (Wine converts them).
 //
-//   kvprobe wait-window SECONDS            the main dialog exists and is shown
+//   kvprobe wait-window SECONDS            the main dialog exists, is shown and
+//                                          has listed the services (count line)
 //   kvprobe check-list                     the list holds exactly the system
 //                                          services, in byte order of display
 //                                          name, with the count line; prints
@@ -383,7 +384,12 @@ int TypeFileName(const std::string& strPath) {
 int WaitWindow(int nSeconds, bool bOther) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     HWND hMain = FindMainDialog();
-    if (hMain && (bOther ? FindOtherDialog() != nullptr : IsWindowVisible(hMain) != FALSE)) return 0;
+    // The main dialog counts once its list is filled, which it does after
+    // it has been shown: the count line is written then.
+    if (hMain && (bOther ? FindOtherDialog() != nullptr
+                         : IsWindowVisible(hMain) != FALSE && !ControlText(hMain, kPanelTextId).empty())) {
+      return 0;
+    }
     Sleep(50);
   }
   return 1;
