@@ -1,5 +1,10 @@
 #include "mainwindow/ServiceMgrDlg.h"
 
+#include "knowledge/StartTypeApply.h"
+#include "knowledge/configfile/ConfigFileDialogs.h"
+#include "knowledge/configfile/ConfigurationFile.h"
+#include "knowledge/quickconfig/QuickConfigDlg.h"
+#include "knowledge/wizard/OptimizeWizardDlg.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ServiceDetail.h"
 #include "mainwindow/ServiceList.h"
@@ -7,6 +12,8 @@
 #include "mainwindow/ProgressDlg.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
+#include "startup/RunRegistry.h"
+#include "startup/StartupDlg.h"
 
 #include <windowsx.h>
 
@@ -181,9 +188,15 @@ bool IsMouseMessage(UINT uMsg) { return uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUS
 
 }  // namespace
 
+int CActiveOwnerMessageBox::MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  if (!hWnd) hWnd = ::GetActiveWindow();
+  return m_messages.MessageBoxA(hWnd ? hWnd : m_hFallback, lpText, lpCaption, uType);
+}
+
 CServiceMgrDlg::CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages, HWND hParent)
     : CSkinDialog(IDD_SERVICEMGR_DIALOG, hParent),
       m_messages(messages, m_hWnd),
+      m_toolMessages(messages, m_hWnd),
       m_serviceManager(system, m_messages),
       m_slot(m_serviceManager),
       m_reporter(
@@ -257,7 +270,9 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpImagesAndColumns();
   BuildCategoryTree();
   LayoutWindow();
-  FillServiceList(kCategoryAllServices);
+  // The list of all services is filled once the window has been shown and
+  // painted, still fully transparent: after its first paint, or on the first
+  // fade-in tick, whichever comes first.
   SetUpToolTips();
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
@@ -338,6 +353,7 @@ void CServiceMgrDlg::LayoutWindow() {
 }
 
 void CServiceMgrDlg::FillServiceList(int nCategory) {
+  m_bListFilled = true;
   std::string strCountLine;
   if (::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) m_panelText.SetWindowText(strCountLine);
 }
@@ -374,6 +390,10 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_NCPAINT:
       result = 0;
       return true;
+    case kFillListMessage:
+      if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      result = 0;
+      return true;
     case WM_QUERYDRAGICON:
       result = reinterpret_cast<LRESULT>(m_hIcon);
       return true;
@@ -392,15 +412,22 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
     case IDC_HELP_MENU:
       PopupUnderButton(kHelpPopup, IDC_HELP_MENU);
       return true;
-    // The wizard, quick configuration, import, export and startup-item
-    // dialogs open from here once they exist.
     case IDC_WIZARD:
+      RunOptimizeWizard();
+      return true;
     case ID_QUICK_CONFIG:
+      RunQuickConfiguration();
+      return true;
     case ID_IMPORT_CONFIG:
     case IDC_IMPORT:
+      ImportConfiguration();
+      return true;
     case ID_EXPORT_CONFIG:
     case IDC_EXPORT:
+      ExportConfiguration();
+      return true;
     case ID_STARTUP_ITEMS:
+      RunStartupItems();
       return true;
     case IDC_ABOUT:
     case ID_APP_ABOUT:
@@ -468,7 +495,73 @@ void CServiceMgrDlg::ApplyToSelectedRow(int nStartType) {
 }
 
 void CServiceMgrDlg::ApplyStartTypes() {
+  switch (m_nApplyMode) {
+    case kApplyProfile: {
+      CServiceSlotGuard guard(m_slot);
+      CReportFailedChanges observer([this](int nCode) { ReportServiceError(nCode); });
+      ::ApplyProfile(guard.Manager(), m_nApplyValue, observer);
+      return;
+    }
+    case kApplyFile: {
+      CServiceSlotGuard guard(m_slot);
+      ::ApplyConfigurationFile(guard.Manager(), m_strImportPath, m_toolMessages);
+      return;
+    }
+  }
   ::ApplyStartTypes(m_nApplyMode, m_nApplyValue, m_nSelectedItem, m_slot, m_list, *this);
+}
+
+void CServiceMgrDlg::ApplyProfile(int nProfile) {
+  m_nApplyMode = kApplyProfile;
+  m_nApplyValue = nProfile;
+  RunProgressDialog();
+}
+
+void CServiceMgrDlg::ApplyConfigurationFile(const std::string& strPath) {
+  m_strImportPath = strPath;
+  m_nApplyValue = 0;
+  m_nApplyMode = kApplyFile;
+  RunProgressDialog();
+}
+
+HWND CServiceMgrDlg::FileDialogOwner() const {
+  HWND hActive = ::GetActiveWindow();
+  return hActive ? hActive : m_hWnd;
+}
+
+void CServiceMgrDlg::ExportConfiguration() {
+  CSystemFileDialogs dialogs(FileDialogOwner());
+  std::string strPath;
+  if (!dialogs.Choose(ExportDialogRequest(), strPath)) return;
+  // The refresh waits while services are opened, and while a failure of
+  // one of them is on screen.
+  CServiceSlotGuard guard(m_slot);
+  ExportConfigurationFile(
+      guard.Manager(), strPath, [this](int nCode) { ReportServiceError(nCode); }, m_toolMessages);
+}
+
+void CServiceMgrDlg::ImportConfiguration() {
+  CSystemFileDialogs dialogs(FileDialogOwner());
+  ::ImportConfiguration(dialogs, *this);
+}
+
+void CServiceMgrDlg::RunQuickConfiguration() {
+  CQuickConfigDlg dlg(*this, m_toolMessages, m_hWnd);
+  dlg.DoModal();
+}
+
+void CServiceMgrDlg::RunOptimizeWizard() {
+  // The wizard reads the display names of its questions' services through
+  // the slot while it is open, so the refresh waits until it is closed.
+  CServiceSlotGuard guard(m_slot);
+  COptimizeWizardDlg dlg(*this, m_toolMessages, guard.Manager(), m_answerFiles, VersionQuery(), m_hWnd);
+  dlg.DoModal();
+}
+
+void CServiceMgrDlg::RunStartupItems() {
+  CSystemRunRegistry registry;
+  CStartupDlg dlg(registry, m_toolMessages, m_hWnd);
+  dlg.DoModal();
 }
 
 void CServiceMgrDlg::RunProgressDialog() {
@@ -584,6 +677,7 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
   } else if (nId == kFadeInTimer) {
+    if (!m_bListFilled) FillServiceList(kCategoryAllServices);
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);
@@ -601,7 +695,14 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
 }
 
 bool CServiceMgrDlg::OnPaint() {
-  if (!IsIconic()) return CSkinDialog::OnPaint();
+  if (!IsIconic()) {
+    const bool bPainted = CSkinDialog::OnPaint();
+    if (!m_bListFilled && !m_bFillPosted) {
+      m_bFillPosted = true;
+      PostMessage(kFillListMessage);
+    }
+    return bPainted;
+  }
   PAINTSTRUCT ps;
   HDC hDC = ::BeginPaint(m_hWnd, &ps);
   Send(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC));

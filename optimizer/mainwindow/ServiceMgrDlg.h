@@ -6,6 +6,9 @@
 
 #include "framework/Controls.h"
 #include "framework/MessageBoxApi.h"
+#include "knowledge/ConfigurationHost.h"
+#include "knowledge/wizard/AnswerFileApi.h"
+#include "knowledge/wizard/SystemVersion.h"
 #include "mainwindow/ServiceErrorReporter.h"
 #include "mainwindow/ServiceListCtrl.h"
 #include "mainwindow/ServiceRows.h"
@@ -24,6 +27,8 @@ constexpr UINT_PTR kFadeOutTimer = 3;   // every 50 ms before it closes
 constexpr UINT kRefreshInterval = 500;
 constexpr UINT kFadeInInterval = 10;
 constexpr UINT kFadeOutInterval = 50;
+// Posted by the first paint: the list of all services is filled then.
+constexpr UINT kFillListMessage = WM_APP + 1;
 
 // The screen width that selects the compact layout.
 constexpr int kCompactScreenWidth = 800;
@@ -31,7 +36,21 @@ constexpr int kCompactScreenWidth = 800;
 // SetLayeredWindowAttributes, as bound from User32.DLL at run time.
 using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
-class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
+// Gives the boxes asked for without an owner to the thread's active window
+// (a tool dialog over the main window, or the main window itself), so that
+// a box a tool shows is modal to that tool.
+class CActiveOwnerMessageBox : public IMessageBoxApi {
+ public:
+  CActiveOwnerMessageBox(IMessageBoxApi& messages, const HWND& hFallback)
+      : m_messages(messages), m_hFallback(hFallback) {}
+  int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override;
+
+ private:
+  IMessageBoxApi& m_messages;
+  const HWND& m_hFallback;
+};
+
+class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfigurationHost {
  public:
   CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages, HWND hParent = nullptr);
   ~CServiceMgrDlg() override;
@@ -42,14 +61,27 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   void StopRefresh() override;
   void StartRefresh() override;
 
+  // IConfigurationHost
+  void ExportConfiguration() override;
+  void ApplyProfile(int nProfile) override;
+  void ApplyConfigurationFile(const std::string& strPath) override;
+
+  // The import command: the open dialog, then the chosen file applied.
+  void ImportConfiguration();
+
   void SetWindowAlpha(int nAlpha);
   void LayoutWindow();
+  // The rows of category nCategory. The window fills the list of all
+  // services itself on its first fade-in tick, after its first paint.
   void FillServiceList(int nCategory);
   void RefreshRows();
   void ShowServiceDetail();
   // Sets start types by m_nApplyMode and m_nApplyValue: 1 the ticked rows,
-  // 2 the selected row.
+  // 2 the selected row, 3 profile m_nApplyValue (failed changes reported),
+  // 4 the file m_strImportPath (nothing reported but a file that cannot be
+  // opened).
   void ApplyStartTypes();
+  const std::string& GetImportPath() const { return m_strImportPath; }
 
   int GetSelectedItem() const { return m_nSelectedItem; }
   IServiceRows& GetRows() { return m_list; }
@@ -70,6 +102,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   virtual void TrackPopup(int nPopup, int x, int y);
   // Runs the progress dialog, which calls ApplyStartTypes once.
   virtual void RunProgressDialog();
+  // The version query the wizard takes its questions' system from.
+  virtual IVersionQuery& VersionQuery() { return m_versionQuery; }
 
   BOOL OnInitDialog() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -96,8 +130,17 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   void OnListKeyDown(WORD wKey);
   void OnCategoryClick();
   void OnCategoryKeyDown(WORD wKey);
+  void RunQuickConfiguration();
+  void RunOptimizeWizard();
+  void RunStartupItems();
+  // The owner of a file dialog: the dialog the user is in.
+  HWND FileDialogOwner() const;
 
   COwnedMessageBox m_messages;
+  // The boxes of the tool dialogs and their file dialogs.
+  CActiveOwnerMessageBox m_toolMessages;
+  CSystemAnswerFileApi m_answerFiles;
+  CSystemVersionQuery m_versionQuery;
   CServiceManager m_serviceManager;
   CServiceSlot m_slot;
   CServiceErrorReporter m_reporter;
@@ -117,4 +160,7 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow {
   CImageList m_smallIcons;
   HICON m_hIcon = nullptr;
   int m_nSelectedItem = -1;
+  // Set by the first fill, which follows the first paint.
+  bool m_bListFilled = false;
+  bool m_bFillPosted = false;
 };

@@ -22,11 +22,13 @@ enum ServiceOperation : int {
   kOperationContinue = 4,
 };
 
-// Modes of ApplyStartTypes handled here (3 profiles and 4 files are applied
-// by the knowledge layer).
+// Modes of ApplyStartTypes. Modes 1 and 2 are handled here; profiles (3) and
+// files (4) are applied by the knowledge layer.
 enum ApplyMode : int {
   kApplyTickedRows = 1,
   kApplySelectedRow = 2,
+  kApplyProfile = 3,
+  kApplyFile = 4,
 };
 
 // Messages of the operations (caption "提示", exclamation icon).

@@ -108,7 +108,6 @@
 #define IDD_QUICKCONFIG 162
 #define IDD_OPTIMIZE_WIZARD 173
 #define IDD_STARTUP 177
-#define IDI_QUICKCONFIG_NOTE 189  // the icon beside the quick configuration's note
 #define IDC_PROFILE_FIRST 1028    // profiles 1-5: 1028-1032
 #define IDC_QUICKCONFIG_CANCEL 1033
 #define IDC_PROFILE_TEXT_FIRST 1050  // the explanations beside the profiles: 1050-1054

@@ -5,7 +5,8 @@
 // commands, and makes and changes throw-away services. Texts are printed as
 // UTF-8; arguments arrive in the ANSI code page (Wine converts them).
 //
-//   kvprobe wait-window SECONDS            the main dialog exists and is shown
+//   kvprobe wait-window SECONDS            the main dialog exists, is shown and
+//                                          has listed the services (count line)
 //   kvprobe check-list                     the list holds exactly the system
 //                                          services, in byte order of display
 //                                          name, with the count line; prints
@@ -34,6 +35,12 @@
 //   kvprobe create-service NAME START DISPLAY  a throw-away service
 //   kvprobe start-type NAME START          changes its start type
 //   kvprobe delete-service NAME            deletes it (no error when missing)
+//   kvprobe wait-dialog-with ID SECONDS    another dialog that has control ID is shown
+//   kvprobe press-in ID BUTTON             presses BUTTON of the dialog that has ID
+//   kvprobe check-in ID BUTTON             ticks radio or check box BUTTON there
+//   kvprobe text-in ID                     the text of control ID of that dialog
+//   kvprobe type-file-name PATH            types PATH into the file dialog's name
+//                                          field (id 1148) and presses its OK
 #include <windows.h>
 #include <commctrl.h>
 
@@ -56,6 +63,7 @@ constexpr int kColumns = 6;
 struct DialogSearch {
   HWND hMain;
   HWND hFound;
+  int nControl = 0;  // when not 0: a control the dialog must have
 };
 
 // A named CALLBACK: a lambda does not convert to the 32-bit stdcall form.
@@ -78,7 +86,8 @@ BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   DWORD dwMain = 0, dwThis = 0;
   GetWindowThreadProcessId(search->hMain, &dwMain);
   GetWindowThreadProcessId(hWnd, &dwThis);
-  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, "#32770") == 0 && IsWindowVisible(hWnd)) {
+  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, "#32770") == 0 && IsWindowVisible(hWnd) &&
+      (search->nControl == 0 || GetDlgItem(hWnd, search->nControl))) {
     search->hFound = hWnd;
     return FALSE;
   }
@@ -344,16 +353,43 @@ int Key(int nKey) {
   return 0;
 }
 
-HWND FindOtherDialog() {
-  DialogSearch search = {FindMainDialog(), nullptr};
+HWND FindOtherDialog(int nControl) {
+  DialogSearch search = {FindMainDialog(), nullptr, nControl};
   if (search.hMain) EnumWindows(MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
   return search.hFound;
+}
+
+HWND FindOtherDialog() { return FindOtherDialog(0); }
+
+int WaitDialogWith(int nControl, int nSeconds) {
+  for (int i = 0; i < nSeconds * 20; ++i) {
+    if (FindOtherDialog(nControl)) return 0;
+    Sleep(50);
+  }
+  return 1;
+}
+
+constexpr int kFileNameId = 1148;
+
+// The name goes in by WM_SETTEXT, which carries its text to the other
+// process; OK is posted as a click of the dialog's own button.
+int TypeFileName(const std::string& strPath) {
+  HWND hDialog = FindOtherDialog(kFileNameId);
+  if (!hDialog) return 1;
+  SetDlgItemTextA(hDialog, kFileNameId, strPath.c_str());
+  PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDialog, IDOK)));
+  return 0;
 }
 
 int WaitWindow(int nSeconds, bool bOther) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     HWND hMain = FindMainDialog();
-    if (hMain && (bOther ? FindOtherDialog() != nullptr : IsWindowVisible(hMain) != FALSE)) return 0;
+    // The main dialog counts once its list is filled, which it does after
+    // it has been shown: the count line is written then.
+    if (hMain && (bOther ? FindOtherDialog() != nullptr
+                         : IsWindowVisible(hMain) != FALSE && !ControlText(hMain, kPanelTextId).empty())) {
+      return 0;
+    }
     Sleep(50);
   }
   return 1;
@@ -429,6 +465,21 @@ int main(int argc, char** argv) {
   if (strVerb == "ticked") return Ticked(std::atoi(arg(2).c_str()));
   if (strVerb == "click-tree-label") return ClickTreeLabel(arg(2));
   if (strVerb == "dialog-text") return DialogText();
+  if (strVerb == "wait-dialog-with") return WaitDialogWith(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (strVerb == "type-file-name") return TypeFileName(arg(2));
+  if (strVerb == "press-in" || strVerb == "check-in" || strVerb == "text-in") {
+    HWND hOther = FindOtherDialog(std::atoi(arg(2).c_str()));
+    if (!hOther) return 1;
+    if (strVerb == "text-in") {
+      std::printf("%s\n", ToUtf8(ControlText(hOther, std::atoi(arg(2).c_str()))).c_str());
+    } else if (strVerb == "press-in") {
+      const int nButton = std::atoi(arg(3).c_str());
+      PostMessageA(hOther, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hOther, nButton)));
+    } else {
+      SendDlgItemMessageA(hOther, std::atoi(arg(3).c_str()), BM_SETCHECK, BST_CHECKED, 0);
+    }
+    return 0;
+  }
   if (strVerb == "press-dialog") {
     HWND hOther = FindOtherDialog();
     if (hOther) PostMessageA(hOther, WM_COMMAND, std::atoi(arg(2).c_str()), 0);

@@ -93,11 +93,17 @@ class MainWindowTest : public ::testing::Test {
     service.binaryPath = pszPath;
     scm.AddService(service);
   }
-  // Creates the dialog modeless, as its template says, with the fades recorded.
-  HWND Open(int nScreenWidth = 1024) {
+  // Creates the dialog modeless, as its template says, with the fades
+  // recorded; the first fade-in tick, which fills the list, follows unless
+  // bFirstTick is false.
+  HWND Open(int nScreenWidth = 1024, bool bFirstTick = true) {
     dlg.m_nScreenWidth = nScreenWidth;
     dlg.SetLayeredWindowFunction(RecordAlpha);
     EXPECT_TRUE(dlg.Create());
+    if (bFirstTick) {
+      ::SendMessageA(dlg.GetSafeHwnd(), WM_TIMER, kFadeInTimer, 0);
+      g_alphas.clear();
+    }
     return dlg.GetSafeHwnd();
   }
   std::vector<std::string> Column(int nColumn) {
@@ -202,8 +208,26 @@ TEST_F(MainWindowTest, OpensWithTheSystemServicesInByteOrderAndTheCategoryTree) 
 }
 
 TEST_F(MainWindowTest, FadesInThenOutAndCloses) {
-  HWND hDlg = Open();
+  HWND hDlg = Open(1024, false);
+  // Shown fully transparent, and painted before the list is filled: the
+  // first paint posts the fill.
+  EXPECT_EQ(dlg.GetRows().Count(), 0);
+  EXPECT_TRUE(g_alphas.empty());
+  // Shown as the modal run shows it; without a display nothing asks for the
+  // first paint, so it is asked for here.
+  ::ShowWindow(hDlg, SW_SHOWNA);
+  ::InvalidateRect(hDlg, nullptr, TRUE);
+  ::UpdateWindow(hDlg);
+  EXPECT_EQ(dlg.GetRows().Count(), 0) << "not inside the paint";
+  MSG fill;
+  ASSERT_TRUE(::PeekMessageA(&fill, hDlg, kFillListMessage, kFillListMessage, PM_REMOVE));
+  ::DispatchMessageA(&fill);
+  EXPECT_EQ(dlg.GetRows().Count(), 4);
+  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
+  EXPECT_TRUE(g_alphas.empty());
+  const int nOpens = scm.CallCount("OpenServiceA");
   for (int i = 0; i < 7; ++i) ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
+  EXPECT_EQ(scm.CallCount("OpenServiceA"), nOpens) << "the fade-in does not fill again";
   EXPECT_EQ(g_alphas, (std::vector<int>{0, 50, 100, 150, 200, 250, 255}));
   EXPECT_FALSE(::KillTimer(hDlg, kFadeInTimer)) << "the fade-in stops its timer";
 
