@@ -30,7 +30,7 @@ sim_dword StepDelay 10
 dial_and_read_device
 [ "$device" = "Microsoft VPN Adapter" ] || fail "device on the default system: [$device]"
 
-win reg add "$wine_key" /v Version /d winxp64 /f >/dev/null 2>&1 || fail "cannot set the system version"
+reg_add "$wine_key" /v Version /d winxp64 || fail "cannot set the system version"
 dial_and_read_device
 [ "$device" = "RAS VPN Line 0" ] || fail "device on Windows XP: [$device]"
 restore_version

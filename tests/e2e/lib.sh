@@ -33,8 +33,20 @@ probe() { "$root/scripts/winerun" --prefix "$prefix" --timeout 60 "$dnprobe" "$@
 
 reset_settings() { win reg delete "$key" /f >/dev/null 2>&1 || true; }
 
+# reg_add ARGS...: `reg add` in the prefix, tried up to three times (on a
+# loaded machine one call in a full run failed once and passed when run
+# again); the last attempt's output is shown when all fail.
+reg_add() {
+  local try out
+  for try in 1 2 3; do
+    out=$(win reg add "$@" /f 2>&1) && return 0
+  done
+  echo "$out" >&2
+  return 1
+}
+
 # seed NAME TYPE DATA
-seed() { win reg add "$key" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 || fail "cannot store $1"; }
+seed() { reg_add "$key" /v "$1" /t "$2" /d "$3" || fail "cannot store $1"; }
 
 # value NAME: "TYPE DATA" of the stored value (UTF-8), or "missing".
 value() {
@@ -104,11 +116,11 @@ demo_password=dialnest-demo
 # no entry; then sim_dword NAME VALUE for each setting a script changes.
 sim_reset() {
   win reg delete "$sim_key" /f >/dev/null 2>&1 || true
-  win reg add "$sim_key\\Accounts" /v "$demo_user" /d "$demo_password" /f >/dev/null 2>&1 ||
+  reg_add "$sim_key\\Accounts" /v "$demo_user" /d "$demo_password" ||
     fail "cannot store the demo account"
-  win reg add "$sim_key" /v Journal /d "" /f >/dev/null 2>&1 || fail "cannot start the journal"
+  reg_add "$sim_key" /v Journal /d "" || fail "cannot start the journal"
 }
-sim_dword() { win reg add "$sim_key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 || fail "cannot set $1"; }
+sim_dword() { reg_add "$sim_key" /v "$1" /t REG_DWORD /d "$2" || fail "cannot set $1"; }
 
 # sim_value SUBKEY NAME: the data of a value of the simulated service, or
 # "missing".
