@@ -21,7 +21,8 @@ finish() {
 trap finish EXIT
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
 export DISPLAY=:$n
-"$root/scripts/winerun" --prefix "$prefix" --init
+# Laid out for the program under test (win32 for the 32-bit build).
+"$root/scripts/winerun" --prefix "$prefix" --init "$kelvane"
 
 start_kelvane
 trap finish EXIT
