@@ -4,10 +4,25 @@
 # (the 64-bit build of the same sources where this host cannot run 32-bit
 # code). Figures only: nothing here passes or fails on a target.
 #
-#   scripts/bench.sh
+#   scripts/bench.sh               build and run
+#   scripts/bench.sh --build-only  build every benchmark, run nothing (the test command does this)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+build_only=0
+[ "${1:-}" = --build-only ] && build_only=1
+
+win_targets=(kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog)
+if [ $build_only = 1 ]; then
+  echo "== benchmarks: build only (natively, and for 32-bit Windows)"
+  cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
+  quiet() { local log; log=$(mktemp); "$@" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }; rm -f "$log"; }
+  quiet cmake --build build/bench-native -j8 --target native_bench
+  cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  quiet cmake --build build/bench-windows -j8 --target "${win_targets[@]}"
+  echo "benchmarks built"
+  exit 0
+fi
 
 echo "== native (Google Benchmark, release build)"
 cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -23,7 +38,7 @@ else
   wb=bench-wine64 toolchain=cmake/mingw-x86_64.cmake arch=win64
 fi
 cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "build/$wb" -j8 --target kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog >/dev/null
+cmake --build "build/$wb" -j8 --target "${win_targets[@]}" >/dev/null
 # The deliverable's size is that of the 32-bit program.
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/bench-windows -j8 --target Dialnest >/dev/null

@@ -19,6 +19,8 @@ cmake --build --preset windows
 scripts/check-binaries build/windows
 # The checks above and the runner's choice of loader, tested without Wine.
 for t in scripts/tests/*.sh; do bash "$t"; done
+# The benchmarks are built here so that they keep building; scripts/bench.sh runs them.
+scripts/bench.sh --build-only
 # The shipped zip and installer into build/dist, and what they hold.
 scripts/package.sh
 ctest --preset windows -R '^package_contents$'
