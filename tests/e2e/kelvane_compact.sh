@@ -5,22 +5,18 @@ if ! command -v Xvfb >/dev/null; then
   echo "no Xvfb: skipped"
   exit 0
 fi
+# An Xvfb screen of its own, of that size.
+if [ -z "${KV_COMPACT_SCREEN:-}" ]; then
+  exec "$1/scripts/with-display" --screen 800x600x24 env KV_COMPACT_SCREEN=1 bash "$0" "$@"
+fi
 prefix=$2/wineprefix-800
 source "$(dirname "$0")/kvlib.sh"
 
-for n in $(seq 150 199); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-done
-Xvfb :$n -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
 finish() {
   stop_kelvane
   "$root/scripts/winerun" --prefix "$prefix" --kill
-  kill $xvfb_pid 2>/dev/null || true
 }
 trap finish EXIT
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
-export DISPLAY=:$n
 # Laid out for the program under test (win32 for the 32-bit build).
 "$root/scripts/winerun" --prefix "$prefix" --init "$kelvane"
 
