@@ -21,14 +21,6 @@ start_kelvane
 trap cleanup EXIT
 index() { probe row "$1" | cut -f1; }
 
-# wait_dialog_text PATTERN: a dialog of Kelvane shows with that text.
-wait_dialog_text() {
-  probe wait-dialog 20 || fail "no dialog for [$1]"
-  local text
-  text=$(probe dialog-text)
-  grep -q -- "$1" <<<"$text" || fail "dialog reads [$text], expected [$1]"
-}
-
 # Start, pause, continue and stop from the buttons; the refresh shows what
 # the manager reports.
 probe click-row "$(index KelvaneCmdA)"

@@ -32,7 +32,20 @@
 //                                          cursor moved there first
 //   kvprobe start-type-of NAME             the service's start type, or "missing"
 //   kvprobe window-rect                    "x y width height" of the main dialog
-//   kvprobe create-service NAME START DISPLAY  a throw-away service
+//   kvprobe create-service NAME START DISPLAY [ARG]  a throw-away service; ARG
+//                                          is passed to its program ("hang-stop":
+//                                          its stop handler hangs 12 s), or
+//                                          "missing-program": its program file
+//                                          does not exist
+//   kvprobe describe NAME TEXT             sets the service's description
+//   kvprobe selected                       the index of the list's selected row,
+//                                          or -1
+//   kvprobe wait-selected INDEX SECONDS    polls until that row is the selected one
+//   kvprobe scroll-bar ID                  1 when the control shows its vertical
+//                                          scroll bar, else 0
+//   kvprobe answers MS                     the main dialog answers a message
+//                                          within MS milliseconds; prints the
+//                                          milliseconds taken
 //   kvprobe start-type NAME START          changes its start type
 //   kvprobe delete-service NAME            deletes it (no error when missing)
 //   kvprobe wait-dialog-with ID SECONDS    another dialog that has control ID is shown
@@ -187,7 +200,12 @@ std::vector<std::string> SystemServiceNames() {
                                      reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data()),
                                      static_cast<DWORD>(buffer.size()), &cbNeeded, &nReturned, &dwResume);
     auto* entries = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
-    for (DWORD i = 0; i < nReturned; ++i) names.push_back(entries[i].lpDisplayName);
+    // A service created without a display name is listed by its service name.
+    for (DWORD i = 0; i < nReturned; ++i) {
+      const char* pszName = entries[i].lpDisplayName && *entries[i].lpDisplayName ? entries[i].lpDisplayName
+                                                                                  : entries[i].lpServiceName;
+      names.push_back(pszName ? pszName : "");
+    }
     if (bDone || GetLastError() != ERROR_MORE_DATA) break;
   }
   CloseServiceHandle(hManager);
@@ -395,6 +413,33 @@ int WaitWindow(int nSeconds, bool bOther) {
   return 1;
 }
 
+int SelectedRow() {
+  HWND hList = GetDlgItem(RequireMainDialog(), kListId);
+  return static_cast<int>(SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+int WaitSelected(int nRow, int nSeconds) {
+  for (int i = 0; i < nSeconds * 20; ++i) {
+    if (SelectedRow() == nRow) return 0;
+    Sleep(50);
+  }
+  std::printf("row %d is selected, not %d\n", SelectedRow(), nRow);
+  return 1;
+}
+
+// A message the window's thread must take from its queue and answer.
+int Answers(DWORD dwLimit) {
+  HWND hDlg = RequireMainDialog();
+  const DWORD dwStart = GetTickCount();
+  DWORD_PTR nResult = 0;
+  if (!SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_NORMAL, dwLimit, &nResult)) {
+    std::printf("no answer within %lu ms\n", static_cast<unsigned long>(dwLimit));
+    return 1;
+  }
+  std::printf("%lu\n", static_cast<unsigned long>(GetTickCount() - dwStart));
+  return 0;
+}
+
 std::string ThrowawayProgram() {
   char szSelf[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, szSelf, MAX_PATH);
@@ -402,12 +447,16 @@ std::string ThrowawayProgram() {
   return strSelf.substr(0, strSelf.find_last_of('\\') + 1) + "kv_throwaway_service.exe";
 }
 
-int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay) {
+int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay,
+                   const std::string& strArgument) {
   SC_HANDLE hManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   if (!hManager) return 1;
   int nStatus = 0;
   if (strVerb == "create-service") {
-    const std::string strPath = "\"" + ThrowawayProgram() + "\" " + strName;
+    std::string strProgram = ThrowawayProgram();
+    if (strArgument == "missing-program") strProgram.insert(strProgram.size() - 4, "-missing");
+    std::string strPath = "\"" + strProgram + "\" " + strName;
+    if (!strArgument.empty() && strArgument != "missing-program") strPath += " " + strArgument;
     SC_HANDLE hService = CreateServiceA(hManager, strName.c_str(), strDisplay.c_str(), SERVICE_ALL_ACCESS,
                                         SERVICE_WIN32_OWN_PROCESS, dwStart, SERVICE_ERROR_IGNORE, strPath.c_str(),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -415,7 +464,10 @@ int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD
     if (hService) CloseServiceHandle(hService);
   } else {
     SC_HANDLE hService = OpenServiceA(hManager, strName.c_str(), SERVICE_ALL_ACCESS);
-    if (strVerb == "start-type") {
+    if (strVerb == "describe") {
+      SERVICE_DESCRIPTIONA description = {const_cast<char*>(strDisplay.c_str())};
+      nStatus = hService && ChangeServiceConfig2A(hService, SERVICE_CONFIG_DESCRIPTION, &description) ? 0 : 1;
+    } else if (strVerb == "start-type") {
       nStatus = hService && ChangeServiceConfigA(hService, SERVICE_NO_CHANGE, dwStart, SERVICE_NO_CHANGE, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
                     ? 0
@@ -508,7 +560,19 @@ int main(int argc, char** argv) {
   }
   if (strVerb == "start-type-of") return PrintStartType(arg(2));
   if (strVerb == "create-service" || strVerb == "start-type" || strVerb == "delete-service") {
-    return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4));
+    return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4), arg(5));
   }
+  if (strVerb == "describe") return ServiceCommand(strVerb, arg(2), 0, arg(3), std::string());
+  if (strVerb == "selected") {
+    std::printf("%d\n", SelectedRow());
+    return 0;
+  }
+  if (strVerb == "wait-selected") return WaitSelected(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (strVerb == "scroll-bar") {
+    HWND hControl = GetDlgItem(RequireMainDialog(), std::atoi(arg(2).c_str()));
+    std::printf("%d\n", (GetWindowLongA(hControl, GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
+    return 0;
+  }
+  if (strVerb == "answers") return Answers(static_cast<DWORD>(std::atoi(arg(2).c_str())));
   return 2;
 }

@@ -54,10 +54,15 @@ BOOL CALLBACK FindToolTip(HWND hWnd, LPARAM lParam) {
   return TRUE;
 }
 
+// A control's text; the detail texts end their lines with CR LF, read as "\n".
 std::string Text(HWND hDlg, int nId) {
   char sz[4096] = {};
   ::GetDlgItemTextA(hDlg, nId, sz, sizeof sz);
-  return sz;
+  std::string strText;
+  for (const char* p = sz; *p; ++p) {
+    if (*p != '\r') strText += *p;
+  }
+  return strText;
 }
 
 RECT Placement(HWND hDlg, int nId) {
@@ -125,11 +130,9 @@ class MainWindowTest : public ::testing::Test {
     NMHDR header = {::GetDlgItem(hDlg, nId), static_cast<UINT_PTR>(nId), nCode};
     ::SendMessageA(hDlg, WM_NOTIFY, nId, reinterpret_cast<LPARAM>(&header));
   }
+  // A key as the list receives it; the list moves its highlight and tells the dialog.
   void ListKey(HWND hDlg, WORD wKey) {
-    NMLVKEYDOWN key = {};
-    key.hdr = {::GetDlgItem(hDlg, IDC_SERVICE_LIST), IDC_SERVICE_LIST, static_cast<UINT>(LVN_KEYDOWN)};
-    key.wVKey = wKey;
-    ::SendMessageA(hDlg, WM_NOTIFY, IDC_SERVICE_LIST, reinterpret_cast<LPARAM>(&key));
+    ::SendMessageA(::GetDlgItem(hDlg, IDC_SERVICE_LIST), WM_KEYDOWN, wKey, 1);
   }
   bool Enabled(HWND hDlg, int nId) { return ::IsWindowEnabled(::GetDlgItem(hDlg, nId)) != FALSE; }
   bool MenuEnabled(UINT nId) {
@@ -345,14 +348,21 @@ TEST_F(MainWindowTest, ACategoryLabelFillsTheListAndDriversAreWarnedOf) {
   RECT rc;
   ASSERT_TRUE(tree.GetItemRect(hDrivers, rc, true));
   ::MapWindowPoints(tree.GetSafeHwnd(), HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
+  // The click is hit-tested where it happened: at the position of the
+  // message being handled, which a message posted with the cursor there has.
+  auto clickAt = [&](int x, int y) {
+    ::SetCursorPos(x, y);
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, WM_NULL, WM_NULL, PM_REMOVE);
+    Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  };
   // Beside the label: the selection and detail are cleared, the list stays.
-  ::SetCursorPos(rc.left - 30, (rc.top + rc.bottom) / 2);
-  Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  clickAt(rc.left - 30, (rc.top + rc.bottom) / 2);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
   // On the label.
-  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  clickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, "警告");
   EXPECT_EQ(Column(kColServiceName), (std::vector<std::string>{"drv"}));
