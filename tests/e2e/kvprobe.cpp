@@ -43,6 +43,7 @@
 //   kvprobe wait-selected INDEX SECONDS    polls until that row is the selected one
 //   kvprobe scroll-bar ID                  1 when the control shows its vertical
 //                                          scroll bar, else 0
+//   kvprobe scroll-end ID                  scrolls the control to its last line
 //   kvprobe answers MS                     the main dialog answers a message
 //                                          within MS milliseconds; prints the
 //                                          milliseconds taken
@@ -571,6 +572,10 @@ int main(int argc, char** argv) {
   if (strVerb == "scroll-bar") {
     HWND hControl = GetDlgItem(RequireMainDialog(), std::atoi(arg(2).c_str()));
     std::printf("%d\n", (GetWindowLongA(hControl, GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
+    return 0;
+  }
+  if (strVerb == "scroll-end") {
+    SendMessageA(GetDlgItem(RequireMainDialog(), std::atoi(arg(2).c_str())), WM_VSCROLL, SB_BOTTOM, 0);
     return 0;
   }
   if (strVerb == "answers") return Answers(static_cast<DWORD>(std::atoi(arg(2).c_str())));
