@@ -737,13 +737,10 @@ void CServiceMgrDlg::OnListDoubleClick() {
 }
 
 void CServiceMgrDlg::OnCategoryClick() {
-  // No row stays highlighted: the selection is gone with its pane.
+  // No row stays highlighted, and the pane describes none.
   m_list.SetItemState(-1, 0, LVIS_SELECTED);
-  FollowListSelection();
   m_nSelectedItem = -1;
-  m_detailText.SetText("");
-  SetControlState(kControlNone);
-  m_dependencyTree.DeleteAllItems();
+  ClearServiceDetail();
   // Where the click happened, in the tree's own client coordinates: the
   // cursor may have moved on by the time the notification is handled.
   const DWORD dwPos = ::GetMessagePos();
