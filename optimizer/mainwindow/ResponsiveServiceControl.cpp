@@ -59,7 +59,9 @@ BOOL CResponsiveServiceControl::CallWhileAnswering(const std::function<BOOL()>& 
     ::CloseHandle(hThread);
     if (bDisable) {
       ::EnableWindow(hWindow, TRUE);
-      if (hFocus && ::IsWindow(hFocus)) ::SetFocus(hFocus);
+      // Disabling took the focus away; it goes back unless the user has
+      // gone to another window meanwhile.
+      if (hFocus && ::IsWindow(hFocus) && ::GetActiveWindow() == hWindow) ::SetFocus(hFocus);
     }
     // The request to end belongs to the loop that runs the program.
     if (bQuit) ::PostQuitMessage(static_cast<int>(nQuitCode));
