@@ -400,7 +400,13 @@ void CServiceMgrDlg::FillServiceList(int nCategory) {
   ClearServiceDetail();
 }
 
-void CServiceMgrDlg::RefreshRows() { ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem); }
+void CServiceMgrDlg::RefreshRows() {
+  const int nSelected = m_nSelectedItem;
+  ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem);
+  // The selected service was deleted by another program: its row is gone,
+  // and the pane describes no service any more.
+  if (nSelected != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+}
 
 void CServiceMgrDlg::ClearServiceDetail() {
   m_panelText.SetText(m_strCountLine);

@@ -25,6 +25,10 @@
 //   kvprobe dialog-text                    the texts of that dialog's controls
 //   kvprobe right-click-row INDEX          a right click on the row, with the
 //                                          cursor moved there first
+//   kvprobe wait-popup SECONDS             a pop-up menu of Kelvane is open
+//   kvprobe close-popup SECONDS            Escape to the open pop-up menu, then
+//                                          polls until it is gone; fails, sending
+//                                          nothing, when none is open
 //   kvprobe tick-row INDEX 0|1             sets the row's tick
 //   kvprobe ticked INDEX                   1 when the row is ticked, else 0
 //   kvprobe click-tree-label TEXT          a click on the label of the visible
@@ -78,6 +82,7 @@ struct DialogSearch {
   HWND hMain;
   HWND hFound;
   int nControl = 0;  // when not 0: a control the dialog must have
+  const char* pszClass = "#32770";  // a dialog; "#32768" for a pop-up menu
 };
 
 // A named CALLBACK: a lambda does not convert to the 32-bit stdcall form.
@@ -92,7 +97,8 @@ BOOL CALLBACK MatchMainDialog(HWND hWnd, LPARAM lParam) {
   return TRUE;
 }
 
-// Another dialog of the main dialog's process (the About dialog, a message box).
+// Another shown window of the search's class in the main dialog's process (the
+// About dialog, a message box, a pop-up menu).
 BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   auto* search = reinterpret_cast<DialogSearch*>(lParam);
   char szClass[64] = {};
@@ -100,7 +106,7 @@ BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   DWORD dwMain = 0, dwThis = 0;
   GetWindowThreadProcessId(search->hMain, &dwMain);
   GetWindowThreadProcessId(hWnd, &dwThis);
-  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, "#32770") == 0 && IsWindowVisible(hWnd) &&
+  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, search->pszClass) == 0 && IsWindowVisible(hWnd) &&
       (search->nControl == 0 || GetDlgItem(hWnd, search->nControl))) {
     search->hFound = hWnd;
     return FALSE;
@@ -380,6 +386,34 @@ HWND FindOtherDialog(int nControl) {
 
 HWND FindOtherDialog() { return FindOtherDialog(0); }
 
+HWND FindPopupMenu() {
+  DialogSearch search = {FindMainDialog(), nullptr, 0, "#32768"};
+  if (search.hMain) EnumWindows(MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
+
+int WaitPopup(bool bOpen, int nSeconds) {
+  for (int i = 0; i < nSeconds * 20; ++i) {
+    if ((FindPopupMenu() != nullptr) == bOpen) return 0;
+    Sleep(50);
+  }
+  return 1;
+}
+
+// The menu's own loop takes every key of its thread. The key goes to the menu
+// only once it is open: an Escape that reached the main dialog first would
+// close the program.
+int ClosePopup(int nSeconds) {
+  HWND hMenu = FindPopupMenu();
+  if (!hMenu) {
+    std::fprintf(stderr, "no pop-up menu is open\n");
+    return 1;
+  }
+  PostMessageA(hMenu, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(hMenu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  return WaitPopup(false, nSeconds);
+}
+
 int WaitDialogWith(int nControl, int nSeconds) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     if (FindOtherDialog(nControl)) return 0;
@@ -514,6 +548,8 @@ int main(int argc, char** argv) {
   if (strVerb == "wait-row") return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()));
   if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()), false);
   if (strVerb == "right-click-row") return ClickRow(std::atoi(arg(2).c_str()), true);
+  if (strVerb == "wait-popup") return WaitPopup(true, std::atoi(arg(2).c_str()));
+  if (strVerb == "close-popup") return ClosePopup(std::atoi(arg(2).c_str()));
   if (strVerb == "tick-row") return TickRow(std::atoi(arg(2).c_str()), arg(3) == "1");
   if (strVerb == "ticked") return Ticked(std::atoi(arg(2).c_str()));
   if (strVerb == "click-tree-label") return ClickTreeLabel(arg(2));

@@ -212,6 +212,20 @@ TEST(MainWindowFailures, AServiceGoneSinceTheFillLosesItsRowAndTheSelection) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "请选择服务!");
   EXPECT_EQ(scm.Find("svcB")->state, DWORD(SERVICE_RUNNING));
+
+  // Deleted while selected, found by the refresh: the row goes without a
+  // message, and so do its pane and commands.
+  boxes.shown.clear();
+  window.Select(2);  // Alerter, stopped
+  ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(window.hDlg, IDC_START)));
+  DeleteElsewhere(scm, "Alerter");
+  ::SendMessageA(window.hDlg, WM_TIMER, kRefreshTimer, 0);
+  EXPECT_EQ(window.list.GetItemCount(), 2);
+  EXPECT_EQ(window.dlg.GetSelectedItem(), -1);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window.hDlg, IDC_START)));
+  ::GetDlgItemTextA(window.hDlg, IDC_DETAIL_TEXT, sz, sizeof sz);
+  EXPECT_STREQ(sz, "");
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 // A stop that waits for the service's program, as one whose handler hangs
