@@ -220,7 +220,7 @@ page=$(win "$instprobe" dialog 60 3 2 | iconv -f GBK -t UTF-8 | tr -d '\r') || f
 echo "$page" | sed 's/^/  /'
 [[ $page == *"卸载"* ]] || fail "the page after retry is not the uninstaller's"
 wait_uninstaller
-[ "$uninstall_code" != 0 ] || fail "the uninstaller cancelled on its page ended with code 0"
+[ "$uninstall_code" = 1 ] || fail "the uninstaller cancelled on its page ended with code $uninstall_code, not 1"
 [ "$(installed_state)" = "$before" ] || fail "the uninstaller cancelled on its page changed the installation"
 
 echo "== a second install over the first keeps the user's route list"
