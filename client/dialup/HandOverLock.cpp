@@ -9,17 +9,23 @@ TLock::~TLock() { DeleteCriticalSection(&FSection); }
 void TLock::Enter() { EnterCriticalSection(&FSection); }
 void TLock::Leave() { LeaveCriticalSection(&FSection); }
 
-TGate::TGate(bool Open) : FEvent(CreateEventA(nullptr, TRUE, Open ? TRUE : FALSE, nullptr)) {
-  // Without its event the gate could not block: a waiter would spin.
+TCondition::TCondition() : FEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  // Without its event a waiter could not block, only spin.
   if (FEvent == nullptr) throw std::bad_alloc();
 }
-TGate::~TGate() { CloseHandle(FEvent); }
-void TGate::Open() { SetEvent(FEvent); }
-void TGate::Shut() { ResetEvent(FEvent); }
-void TGate::Wait(TLock& Held) {
+TCondition::~TCondition() { CloseHandle(FEvent); }
+
+void TCondition::Wait(TLock& Held) {
+  ResetEvent(FEvent);
+  ++FWaiters;
   Held.Leave();
   WaitForSingleObject(FEvent, INFINITE);
   Held.Enter();
+  --FWaiters;
+}
+
+void TCondition::WakeAll() {
+  if (FWaiters > 0) SetEvent(FEvent);
 }
 
 #else
@@ -29,26 +35,18 @@ TLock::~TLock() {}
 void TLock::Enter() { FMutex.lock(); }
 void TLock::Leave() { FMutex.unlock(); }
 
-TGate::TGate(bool Open) : FOpen(Open) {}
-TGate::~TGate() {}
-void TGate::Open() {
-  {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FOpen = true;
-  }
-  FOpened.notify_all();
+TCondition::TCondition() {}
+TCondition::~TCondition() {}
+
+void TCondition::Wait(TLock& Held) {
+  struct TLockable {
+    TLock& Lock;
+    void lock() { Lock.Enter(); }
+    void unlock() { Lock.Leave(); }
+  } lockable{Held};
+  FCondition.wait(lockable);
 }
-void TGate::Shut() {
-  std::lock_guard<std::mutex> lock(FMutex);
-  FOpen = false;
-}
-void TGate::Wait(TLock& Held) {
-  Held.Leave();
-  {
-    std::unique_lock<std::mutex> lock(FMutex);
-    FOpened.wait(lock, [this] { return FOpen; });
-  }
-  Held.Enter();
-}
+
+void TCondition::WakeAll() { FCondition.notify_all(); }
 
 #endif

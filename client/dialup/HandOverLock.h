@@ -44,30 +44,33 @@ class TLockGuard {
   TLock& FLock;
 };
 
-// A gate that is open or shut. It is opened and shut only under the lock
-// that guards the condition it stands for, and always set to match it; so a
-// thread that saw the condition false under the lock and then waits cannot
-// miss the change that makes it true, however many threads wait.
-class TGate {
+// A wait for a condition guarded by a TLock, and the wake-up of its
+// waiters: a condition variable that Windows 2000 can run. Wait and WakeAll
+// are called with the same lock entered. Waiters test their condition again
+// on return, since a wake-up is no promise that it still holds.
+//
+// Windows: a manual-reset event that each waiter shuts before it leaves the
+// lock and WakeAll opens while anyone waits. A WakeAll after a waiter left
+// the lock finds it counted and opens the event, so no wake-up is lost
+// between the test and the wait; a waiter only shuts the event having seen
+// its condition false under the lock, after every WakeAll that could have
+// made it true. Nothing calls into the system while nobody waits.
+class TCondition {
  public:
-  explicit TGate(bool Open);
-  ~TGate();
-  TGate(const TGate&) = delete;
-  TGate& operator=(const TGate&) = delete;
+  TCondition();
+  ~TCondition();
+  TCondition(const TCondition&) = delete;
+  TCondition& operator=(const TCondition&) = delete;
 
-  void Open();
-  void Shut();
-  // Called with Held entered: leaves it, waits until the gate is open and
-  // enters it again. The condition must be tested again on return, since
-  // another thread may have shut the gate before Held was entered again.
+  // Leaves Held, waits for a WakeAll and enters Held again.
   void Wait(TLock& Held);
+  void WakeAll();
 
  private:
 #ifdef _WIN32
   HANDLE FEvent;
+  int FWaiters = 0;
 #else
-  std::mutex FMutex;
-  std::condition_variable FOpened;
-  bool FOpen;
+  std::condition_variable_any FCondition;
 #endif
 };

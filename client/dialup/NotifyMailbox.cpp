@@ -5,7 +5,6 @@ bool TNotifyMailbox::Put(UINT Msg, DWORD State, DWORD Error) {
   while (FPending && !FClosed) FSlotFree.Wait(FLock);
   if (FClosed) return false;
   FPending = true;
-  FSlotFree.Shut();
   FPendingMsg = Msg;
   FPendingState = State;
   FPendingError = Error;
@@ -25,11 +24,11 @@ bool TNotifyMailbox::Peek(TNotification& Out) const {
 void TNotifyMailbox::Free() {
   TLockGuard lock(FLock);
   FPending = false;
-  FSlotFree.Open();
+  FSlotFree.WakeAll();
 }
 
 void TNotifyMailbox::Close() {
   TLockGuard lock(FLock);
   FClosed = true;
-  FSlotFree.Open();
+  FSlotFree.WakeAll();
 }

@@ -32,8 +32,8 @@ class TNotifyMailbox {
 
  private:
   mutable TLock FLock;
-  // Open while the slot is free or the hand-over closed: what Put waits for.
-  TGate FSlotFree{true};
+  // Woken when the slot is freed or the hand-over closed: what Put waits for.
+  TCondition FSlotFree;
   std::function<void()> FWake;
   bool FClosed = false;
   bool FPending = false;
