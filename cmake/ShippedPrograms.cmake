@@ -3,8 +3,9 @@
 # Dialnest.exe and Kelvane.exe, the programs users get: Windows GUI
 # programs in the top of the build folder. They must start on Windows 2000,
 # so they are compiled and linked with the win32 thread model, whose
-# run-time library imports nothing newer, while the test programs, which use
-# std::thread and std::mutex, keep the posix model of the build's toolchain.
+# run-time library imports nothing newer for what they use, while the test
+# programs, which use std::thread and std::mutex, keep the posix model of
+# the build's toolchain.
 # A toolchain that names a win32-model toolchain in KV_SHIPPED_TOOLCHAIN
 # gets both programs from a second build of the same sources with that
 # toolchain (the target kv_shipped, in <build>/shipped); here each program
