@@ -3,8 +3,9 @@
 # built here: one importing only what Windows 2000 exports, one importing
 # GetTickCount64 (Vista), one marked for subsystem 6.0 and one whose
 # manifest declares two namespaces on one element; as a shipped program
-# and as the installer's payload. Then the table itself: a line of a later
-# system, or one that claims a Vista function for Windows 2000, fails.
+# and as the installer's payload (its copies of the programs and its
+# uninstaller). Then the table itself: a line of a later system, or one
+# that claims a Vista function for Windows 2000, fails.
 set -euo pipefail
 export LC_ALL=C
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,7 +40,7 @@ fail=0
 # and a text the report must hold.
 binaries() {
   local program=$1 where=$2 want=$3 text=$4 got=0 out
-  rm -rf build && mkdir -p build/dist/stage
+  rm -rf build && mkdir -p build/dist/stage build/packaging
   cp "$program" "build/$where"
   out=$(WIN2000_IMPORTS=${TABLE:-} "$scripts/check-binaries" build 2>&1) || got=$?
   if [ "$got" != "$want" ] || ! grep -qF -- "$text" <<<"$out"; then
@@ -54,6 +55,7 @@ done <<'CASES'
 plain.exe|Dialnest.exe|0|Dialnest.exe: loads on Windows 2000: subsystem 4.0
 tick.exe|Dialnest.exe|1|Dialnest.exe: imports 1 function(s) win2000-imports.txt does not list: kernel32.dll!GetTickCount64
 tick.exe|dist/stage/Kelvane.exe|1|stage/Kelvane.exe: imports 1 function(s) win2000-imports.txt does not list: kernel32.dll!GetTickCount64
+tick.exe|packaging/uninstall.exe|1|uninstall.exe: imports 1 function(s) win2000-imports.txt does not list: kernel32.dll!GetTickCount64
 tick.exe|Kelvane.exe|1|A function first in XP, Vista or later can never be added
 sub6.exe|Kelvane.exe|1|Kelvane.exe: subsystem version 6.0: Windows 2000 (5.0) refuses to start it
 twons.exe|Dialnest.exe|1|its manifest's <assembly> declares 2 namespaces
