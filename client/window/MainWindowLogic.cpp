@@ -3,9 +3,9 @@
 #include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 
-TControlStates ControlStatesFor(TWindowState State) {
+TControlStates ControlStatesFor(TWindowState State, bool Busy) {
   bool Idle = State == TWindowState::Idle;
-  return {Idle, Idle, !Idle, !Idle};
+  return {Idle, Idle && !Busy, !Idle && !Busy, !Idle};
 }
 
 namespace {

@@ -19,7 +19,10 @@ struct TControlStates {
   bool TimerRunning;       // traffic timer
 };
 
-TControlStates ControlStatesFor(TWindowState State);
+// Busy: a name is being resolved, a dial started or a line hung up. Connect
+// and disconnect are then not offered: the window's messages run inside those
+// waits, and a second dial or hang-up started there would lose a line.
+TControlStates ControlStatesFor(TWindowState State, bool Busy = false);
 
 // Name of the setting behind the route option.
 inline const char RouteTableSetting[] = "UserRouteTable";

@@ -128,6 +128,7 @@ struct TFakeRasEntryPoints {
     if (R().Live.count(hrasconn) == 0 || R().FGoingAway.count(hrasconn) != 0) return ERROR_INVALID_HANDLE;
     R().HungUp.push_back(hrasconn);
     R().FGoingAway[hrasconn] = R().StatusCallsAfterHangUp;
+    if (R().OnHangUp) R().OnHangUp(hrasconn);
     return 0;
   }
 

@@ -67,6 +67,8 @@ class TFakeRas {
   int StatusCallsAfterHangUp = 3;
   bool NeverGone = false;
   std::vector<THRasConn> HungUp;
+  // Run by every RasHangUpA that starts ending a line.
+  std::function<void(THRasConn)> OnHangUp;
   int StatusCalls = 0;
 
   // Connections the system reports besides the live ones.

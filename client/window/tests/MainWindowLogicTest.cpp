@@ -42,6 +42,14 @@ TEST(ControlStatesTest, IdleAndConnectedAreOpposites) {
   EXPECT_FALSE(Connected.ConnectEnabled);
   EXPECT_TRUE(Connected.DisconnectEnabled);
   EXPECT_TRUE(Connected.TimerRunning);
+  for (TWindowState State : {TWindowState::Idle, TWindowState::Connected}) {
+    TControlStates Busy = ControlStatesFor(State, true);
+    TControlStates Calm = ControlStatesFor(State);
+    EXPECT_FALSE(Busy.ConnectEnabled);
+    EXPECT_FALSE(Busy.DisconnectEnabled);
+    EXPECT_EQ(Busy.InputsEnabled, Calm.InputsEnabled);
+    EXPECT_EQ(Busy.TimerRunning, Calm.TimerRunning);
+  }
 }
 
 TEST_F(MainWindowLogicTest, FirstRunStartsEmptyAndCreatesTheKey) {
