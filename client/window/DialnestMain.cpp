@@ -4,7 +4,6 @@
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "dialup/VpnEntry.h"
-#include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/AddressCheck.h"
 #include "window/DialUpUiWin32.h"
