@@ -17,30 +17,28 @@ wait_journal() {
   fail "journal [$(journal)] does not hold [$1]"
 }
 
-reset_settings
-sim_reset
-sim_dword StepDelay 400
-sim_dword HangUpDelay 6000
+# slow_dial: Dialnest started on a fresh journal, a slow dial under way (its
+# hang-up takes 6 s).
+slow_dial() {
+  sim_reset
+  sim_dword StepDelay 400
+  sim_dword HangUpDelay 6000
+  start_dialnest
+  wait_window
+  watch_start 连接硬件
+  connect_demo 127.0.0.1
+  watch_end
+}
 
-start_dialnest
-wait_window
-watch_start 连接硬件
-connect_demo 127.0.0.1
-watch_end
+reset_settings
+slow_dial
 probe command exit
 wait_journal "hangup 1;"
 probe command menu-connect
 expect_exit
 expect_journal "dial 1;hangup 1;gone 1;delete Dialnest;"
 
-sim_reset
-sim_dword StepDelay 400
-sim_dword HangUpDelay 6000
-start_dialnest
-wait_window
-watch_start 连接硬件
-connect_demo 127.0.0.1
-watch_end
+slow_dial
 probe command menu-connect
 wait_journal "hangup 1;"
 probe command menu-connect
@@ -53,14 +51,7 @@ expect_journal "dial 1;hangup 1;gone 1;dial 2;hangup 2;gone 2;delete Dialnest;"
 probe command exit
 expect_exit
 
-sim_reset
-sim_dword StepDelay 400
-sim_dword HangUpDelay 6000
-start_dialnest
-wait_window
-watch_start 连接硬件
-connect_demo 127.0.0.1
-watch_end
+slow_dial
 probe command menu-connect
 wait_journal "hangup 1;"
 probe command exit
