@@ -12,7 +12,8 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog)
+win_targets=(kv_service_bench kv_servicelist_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog
+  rassim dnprobe)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
   cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -43,8 +44,24 @@ cmake --build "build/$wb" -j8 --target "${win_targets[@]}" >/dev/null
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/bench-windows -j8 --target kv_shipped >/dev/null
 
+# The tray figures compare with Dialnest as it was before its statistics
+# stopped asking for a missing performance object every second: that commit's
+# program, built once with the same toolchain, beside the same simulated RAS.
+tray_reference=34a1963
+before=build/bench-before-$arch
+if [ ! -f "$before/Dialnest.exe" ]; then
+  echo "== building the tray reference (Dialnest.exe of commit $tray_reference) into $before"
+  rm -rf "$before" && mkdir -p "$before/src"
+  git -C "$root" archive "$tray_reference" | tar -x -C "$before/src"
+  cmake -S "$before/src" -B "$before/build" -DCMAKE_TOOLCHAIN_FILE="$root/$before/src/$toolchain" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$before/build" -j8 --target Dialnest >/dev/null
+  cp "$before/build/Dialnest.exe" "$before/"
+fi
+cp "build/$wb/rasapi32.dll" "$before/"
+
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
-export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch
+export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch TRAY_BEFORE=$before
 export DIALNEST=$(winpath "build/$wb/Dialnest.exe") FLOOR=$(winpath "build/$wb/paint_floor.exe")
 export KELVANE=$(winpath "build/$wb/Kelvane.exe") EMPTY_DIALOG=$(winpath "build/$wb/empty_dialog.exe")
 echo "== under Wine ($wb), one warm wineserver for every program"
@@ -70,6 +87,9 @@ scripts/with-display bash -c '
     "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
   echo "-- service list refresh and ticked start-type change against the real service control manager"
   run "$BENCH_DIR/kv_servicelist_bench.exe" 6
+  echo "-- Dialnest connected in the tray for 60 s, the reference then today (target: CPU per minute and wake-ups per second at most 0.3x the reference)"
+  bench/wine/TrayIdle.sh "$PWD/$BENCH_PREFIX" "$PWD/$BENCH_DIR/e2e/dnprobe.exe" 60 \
+    "reference=$PWD/$TRAY_BEFORE/Dialnest.exe" "today=$PWD/$BENCH_DIR/Dialnest.exe"
   echo "-- service layer against the real service control manager"
   run "$BENCH_DIR/kv_service_bench.exe" 50
   rc=$?
