@@ -35,13 +35,14 @@ struct Listed {
       names.push_back(service.name);
     }
     std::string countLine;
-    FillServiceList(kCategoryAllServices, slot, rows, window, &countLine);
+    FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
     rows.ResetWrites();
   }
   CFakeServiceControl scm;
   CFakeMessageBox boxes;
   CServiceManager manager{scm, boxes};
   CServiceSlot slot{manager};
+  CServiceListReader reader{manager, nullptr};
   CVectorServiceRows rows;
   CRecordingServiceWindow window;
   std::vector<std::string> names;
@@ -84,7 +85,7 @@ void BM_RefreshRows_300(benchmark::State& state) {
   std::vector<BYTE> buffer(kInitialQueryBufferSize);
   int selected = 7;
   Interleave(
-      state, [&] { RefreshRows(listed.slot, listed.rows, listed.window, selected); },
+      state, [&] { RefreshRows(listed.reader, listed.slot, listed.rows, listed.window, selected); },
       [&] {
         for (const std::string& name : reference.names) {
           SC_HANDLE service = scm.OpenServiceA(manager, name.c_str(), kAccessRead);

@@ -34,3 +34,20 @@ LONG CSystemRunRegistry::RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
 }
 
 LONG CSystemRunRegistry::RegCloseKey(HKEY hKey) { return ::RegCloseKey(hKey); }
+
+LONG CSystemRunRegistry::RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree,
+                                                 DWORD dwNotifyFilter, HANDLE hEvent,
+                                                 BOOL fAsynchronous) {
+  return ::RegNotifyChangeKeyValue(hKey, bWatchSubtree, dwNotifyFilter, hEvent, fAsynchronous);
+}
+
+HANDLE CSystemRunRegistry::CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes,
+                                        BOOL bManualReset, BOOL bInitialState, LPCSTR lpName) {
+  return ::CreateEventA(lpEventAttributes, bManualReset, bInitialState, lpName);
+}
+
+DWORD CSystemRunRegistry::WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+  return ::WaitForSingleObject(hHandle, dwMilliseconds);
+}
+
+BOOL CSystemRunRegistry::CloseHandle(HANDLE hObject) { return ::CloseHandle(hObject); }

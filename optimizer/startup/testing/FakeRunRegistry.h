@@ -1,7 +1,9 @@
-// An in-memory registry for tests of the startup items: keys under the two
-// roots with ordered values, handles with their access, and the failures a
-// real registry gives (a key that is missing, unreadable or not writable, a
-// refused deletion, a value that grows after its key was measured).
+// An in-memory registry for tests of the startup items and of the service
+// list's watch on the services key: keys under the roots with ordered
+// values, handles with their access (keys open below an open key too), the
+// failures a real registry gives (a key that is missing, unreadable or not
+// writable, a refused deletion, a value that grows after its key was
+// measured), and change notifications with the events they signal.
 #pragma once
 
 #include "startup/RunRegistry.h"
@@ -37,6 +39,10 @@ class CFakeRunRegistry : public IRunRegistry {
   // A string value ending with a NUL, added at the end of the key's order.
   void SetString(HKEY root, const std::string& path, const std::string& name,
                  const std::string& text, DWORD type = REG_SZ);
+  // A REG_DWORD value. Like SetString it signals the notifications that
+  // watch the key (once each, as the system's do) and the key's parents
+  // watched with their subtree.
+  void SetDword(HKEY root, const std::string& path, const std::string& name, DWORD data);
   const Value* FindValue(HKEY root, const std::string& path, const std::string& name);
 
   // After the next RegQueryInfoKeyA, value name of that key takes new data,
@@ -46,6 +52,11 @@ class CFakeRunRegistry : public IRunRegistry {
 
   std::size_t OpenHandleCount() const { return m_handles.size(); }
   const std::vector<std::string>& Calls() const { return m_calls; }
+  int CallCount(const std::string& function) const;
+  // Notifications asked for and not yet signalled.
+  std::size_t PendingNotifications() const { return m_watches.size(); }
+  // The code every later RegNotifyChangeKeyValue answers with (0: it works).
+  void SetNotifyResult(LONG code) { m_notifyResult = code; }
 
   LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                      PHKEY phkResult) override;
@@ -60,6 +71,13 @@ class CFakeRunRegistry : public IRunRegistry {
                         LPBYTE lpData, LPDWORD lpcbData) override;
   LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) override;
   LONG RegCloseKey(HKEY hKey) override;
+  LONG RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter,
+                               HANDLE hEvent, BOOL fAsynchronous) override;
+  // Events are flags: auto-reset ones are cleared by the wait that sees them.
+  HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                      BOOL bInitialState, LPCSTR lpName) override;
+  DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) override;
+  BOOL CloseHandle(HANDLE hObject) override;
 
  private:
   struct Handle {
@@ -71,13 +89,27 @@ class CFakeRunRegistry : public IRunRegistry {
     std::string name;
     std::string data;
   };
+  struct Watch {
+    std::string key;
+    bool subtree;
+    std::uintptr_t event;
+  };
+  struct Event {
+    bool manualReset;
+    bool signalled;
+  };
   static std::string KeyId(HKEY root, const std::string& path);
   Handle* FindHandle(HKEY hKey);
   Value* FindIn(Key& key, const std::string& name);
+  // Signals and drops the notifications a value change under key id fires.
+  void Notify(const std::string& id);
 
   std::map<std::string, Key> m_keys;
   std::map<std::uintptr_t, Handle> m_handles;
   std::uintptr_t m_nextHandle = 0x1000;
   std::vector<Growth> m_growths;
   std::vector<std::string> m_calls;
+  std::vector<Watch> m_watches;
+  std::map<std::uintptr_t, Event> m_events;
+  LONG m_notifyResult = ERROR_SUCCESS;
 };

@@ -46,6 +46,18 @@ class RefusingRegistry : public IRunRegistry {
     return m_system.RegDeleteValueA(key, name);
   }
   LONG RegCloseKey(HKEY key) override { return m_system.RegCloseKey(key); }
+  LONG RegNotifyChangeKeyValue(HKEY key, BOOL subtree, DWORD filter, HANDLE event,
+                               BOOL async) override {
+    return m_system.RegNotifyChangeKeyValue(key, subtree, filter, event, async);
+  }
+  HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual, BOOL initial,
+                      LPCSTR name) override {
+    return m_system.CreateEventA(attributes, manual, initial, name);
+  }
+  DWORD WaitForSingleObject(HANDLE handle, DWORD ms) override {
+    return m_system.WaitForSingleObject(handle, ms);
+  }
+  BOOL CloseHandle(HANDLE handle) override { return m_system.CloseHandle(handle); }
 
  private:
   CSystemRunRegistry m_system;
