@@ -199,6 +199,7 @@ CServiceMgrDlg::CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages
       m_toolMessages(messages, m_hWnd),
       m_serviceManager(system, m_messages),
       m_slot(m_serviceManager),
+      m_listReader(m_serviceManager, nullptr),
       m_reporter(
           m_messages, [this] { StopRefresh(); }, [] { ::PostQuitMessage(0); }) {
   m_menu.LoadMenu(IDR_SERVICE_MENU);
@@ -271,8 +272,14 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   BuildCategoryTree();
   LayoutWindow();
   // The list of all services is filled once the window has been shown and
-  // painted, still fully transparent: after its first paint, or on the first
-  // fade-in tick, whichever comes first.
+  // painted, still fully transparent: after its first paint, or on a
+  // fade-in tick once it is shown, whichever comes first.
+  if (m_pListSystem && m_pListRegistry) {
+    m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
+                                                         kListAnswerMessage);
+    // Without a thread the list is read on the window's thread.
+    if (!m_pListThread->Start()) m_pListThread.reset();
+  }
   SetUpToolTips();
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
@@ -352,13 +359,56 @@ void CServiceMgrDlg::LayoutWindow() {
   Invalidate();
 }
 
-void CServiceMgrDlg::FillServiceList(int nCategory) {
-  m_bListFilled = true;
-  std::string strCountLine;
-  if (::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) m_panelText.SetWindowText(strCountLine);
+void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& registry) {
+  m_pListSystem = &system;
+  m_pListRegistry = &registry;
 }
 
-void CServiceMgrDlg::RefreshRows() { ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem); }
+void CServiceMgrDlg::FillServiceList(int nCategory) {
+  m_bListFilled = true;
+  if (!IsServiceCategory(nCategory)) return;
+  m_nCategory = nCategory;
+  ++m_nListTicket;
+  if (m_pListThread) {
+    m_bListReady = false;
+    m_list.DeleteAll();
+    m_pListThread->RequestFill(nCategory, m_nListTicket);
+    return;
+  }
+  std::string strCountLine;
+  ::FillServiceList(nCategory, m_listReader, m_slot, m_list, *this, &strCountLine);
+  m_panelText.SetWindowText(strCountLine);
+}
+
+void CServiceMgrDlg::RefreshRows() {
+  if (!m_pListThread) {
+    ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
+    return;
+  }
+  if (m_slot.IsBusy()) return;
+  TakeListAnswers();
+  if (!m_bListReady || !m_pListThread->IsIdle()) return;
+  if (m_pListThread->RequestRefresh(ListRows(m_list), m_bLookAtEveryKey, m_nListTicket)) {
+    m_bLookAtEveryKey = false;
+    m_nSlotUsesAsked = m_slot.Uses();
+  }
+}
+
+void CServiceMgrDlg::TakeListAnswers() {
+  if (m_slot.IsBusy() || m_reporter.QuitRequested()) return;
+  for (const ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
+    if (answer.nTicket != m_nListTicket) continue;
+    if (answer.bFill) {
+      std::string strCountLine;
+      ApplyFill(answer.fill, m_slot, m_list, *this, &strCountLine);
+      m_panelText.SetWindowText(strCountLine);
+      m_bListReady = true;
+    } else if (m_slot.Uses() != m_nSlotUsesAsked ||
+               !ApplyRefresh(answer.news, m_slot, m_list, *this, m_nSelectedItem)) {
+      m_bLookAtEveryKey = true;
+    }
+  }
+}
 
 void CServiceMgrDlg::ShowServiceDetail() {
   m_detailText.SetWindowText("");
@@ -392,6 +442,10 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
       return true;
     case kFillListMessage:
       if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      result = 0;
+      return true;
+    case kListAnswerMessage:
+      if (m_pListThread) TakeListAnswers();
       result = 0;
       return true;
     case WM_QUERYDRAGICON:
@@ -677,7 +731,9 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
   } else if (nId == kFadeInTimer) {
-    if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+    // The first tick can come before the modal loop has shown the window:
+    // the list is filled once the window is on the screen.
+    if (!m_bListFilled && IsWindowVisible()) FillServiceList(kCategoryAllServices);
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);
@@ -727,5 +783,6 @@ bool CServiceMgrDlg::OnSysCommand(UINT nId, LPARAM /*lParam*/) {
 
 void CServiceMgrDlg::OnDestroy() {
   KillTimer(kRefreshTimer);
+  m_pListThread.reset();
   CSkinDialog::OnDestroy();
 }
