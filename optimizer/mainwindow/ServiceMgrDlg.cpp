@@ -375,8 +375,18 @@ void CServiceMgrDlg::FillServiceList(int nCategory) {
     m_pListThread->RequestFill(nCategory, m_nListTicket);
     return;
   }
+  CServiceSlotGuard guard(m_slot);
+  WriteFill(m_listReader.ReadFill(nCategory));
+}
+
+void CServiceMgrDlg::WriteFill(const ListFill& fill) {
+  // A list drawn after each of some hundred inserts keeps the window's
+  // thread busy for seconds: it is drawn once, when all rows are in.
+  m_list.SetRedraw(false);
   std::string strCountLine;
-  ::FillServiceList(nCategory, m_listReader, m_slot, m_list, *this, &strCountLine);
+  ApplyFill(fill, m_slot, m_list, *this, &strCountLine);
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
   m_panelText.SetWindowText(strCountLine);
 }
 
@@ -399,9 +409,7 @@ void CServiceMgrDlg::TakeListAnswers() {
   for (const ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
     if (answer.nTicket != m_nListTicket) continue;
     if (answer.bFill) {
-      std::string strCountLine;
-      ApplyFill(answer.fill, m_slot, m_list, *this, &strCountLine);
-      m_panelText.SetWindowText(strCountLine);
+      WriteFill(answer.fill);
       m_bListReady = true;
     } else if (m_slot.Uses() != m_nSlotUsesAsked ||
                !ApplyRefresh(answer.news, m_slot, m_list, *this, m_nSelectedItem)) {

@@ -152,6 +152,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void RunStartupItems();
   // The owner of a file dialog: the dialog the user is in.
   HWND FileDialogOwner() const;
+  // Writes a fill into the rows, and its count line.
+  void WriteFill(const ListFill& fill);
   // Writes the answers of the list's thread into the rows, unless some work
   // holds the slot (the next refresh tick takes them then).
   void TakeListAnswers();
