@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,32 +128,58 @@ std::vector<ListedRow> ListRows(const IServiceRows& rows) {
   return listed;
 }
 
+CFillWriter::CFillWriter(ListFill fill) : m_fill(std::move(fill)) {
+  for (std::size_t i = 0; i < m_fill.services.size(); ++i) {
+    const FilledService& service = m_fill.services[i];
+    if (CategoryKeeps(m_fill.nCategory, service.dwState, service.dwStartType, service.logonText)) {
+      m_kept.push_back(i);
+    }
+  }
+  // Inserted in byte order of display name, the rows are in their order
+  // from the first part written on, and no sort moves them afterwards.
+  std::stable_sort(m_kept.begin(), m_kept.end(), [this](std::size_t nLeft, std::size_t nRight) {
+    return CompareByDisplayName(m_fill.services[nLeft].displayName,
+                                m_fill.services[nRight].displayName) < 0;
+  });
+}
+
+bool CFillWriter::Write(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+                        const std::function<bool()>& keepGoing, std::string* pCountLine) {
+  CServiceSlotGuard guard(slot);
+  if (!m_bStarted) {
+    m_bStarted = true;
+    rows.DeleteAll();
+    // A fill tells every failure it meets; the refresh then tells none of
+    // them again while they keep repeating.
+    slot.ForgetAllFailures();
+    if (m_fill.nEnumerationFailure) window.ReportServiceError(m_fill.nEnumerationFailure);
+    for (const FilledService& service : m_fill.services) {
+      CServiceFailurePass failures(window);
+      for (int nCode : service.failures) failures.Add(nCode);
+      slot.RememberFailures(service.serviceName, failures.Seen());
+    }
+  }
+  for (; m_nWritten < m_kept.size(); ++m_nWritten) {
+    if (m_nWritten > m_nPartStart && !keepGoing()) {
+      m_nPartStart = m_nWritten;
+      return false;
+    }
+    const FilledService& service = m_fill.services[m_kept[m_nWritten]];
+    const int nRow = static_cast<int>(m_nWritten);
+    rows.Insert(nRow, service.displayName, StartTypeIcon(service.dwStartType));
+    rows.SetText(nRow, kColServiceName, service.serviceName);
+    rows.SetText(nRow, kColState, StateName(service.dwState));
+    rows.SetText(nRow, kColStartType, StartTypeName(service.dwStartType));
+    rows.SetText(nRow, kColGroup, service.loadOrderGroup);
+    rows.SetText(nRow, kColLogon, service.logonText);
+  }
+  if (pCountLine) *pCountLine = CountLine(rows.Count(), m_fill.nCategory);
+  return true;
+}
+
 void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
                IServiceWindow& window, std::string* pCountLine) {
-  CServiceSlotGuard guard(slot);
-  rows.DeleteAll();
-  // A fill tells every failure it meets; the refresh then tells none of
-  // them again while they keep repeating.
-  slot.ForgetAllFailures();
-  if (fill.nEnumerationFailure) window.ReportServiceError(fill.nEnumerationFailure);
-  int nInserted = 0;
-  for (const FilledService& service : fill.services) {
-    CServiceFailurePass failures(window);
-    for (int nCode : service.failures) failures.Add(nCode);
-    slot.RememberFailures(service.serviceName, failures.Seen());
-    if (!CategoryKeeps(fill.nCategory, service.dwState, service.dwStartType, service.logonText)) {
-      continue;
-    }
-    rows.Insert(nInserted, service.displayName, StartTypeIcon(service.dwStartType));
-    rows.SetText(nInserted, kColServiceName, service.serviceName);
-    rows.SetText(nInserted, kColState, StateName(service.dwState));
-    rows.SetText(nInserted, kColStartType, StartTypeName(service.dwStartType));
-    rows.SetText(nInserted, kColGroup, service.loadOrderGroup);
-    rows.SetText(nInserted, kColLogon, service.logonText);
-    ++nInserted;
-  }
-  rows.SortByDisplayName();
-  if (pCountLine) *pCountLine = CountLine(rows.Count(), fill.nCategory);
+  CFillWriter(fill).Write(slot, rows, window, [] { return true; }, pCountLine);
 }
 
 bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,

@@ -11,6 +11,7 @@
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,13 +100,35 @@ RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& 
 // The service names and start-type texts of the rows, for a refresh.
 std::vector<ListedRow> ListRows(const IServiceRows& rows);
 
-// Writes a fill into the rows: the services its category keeps, sorted by
-// display name, and the count line for static 1013 in *pCountLine. Every
-// failure it met is reported through window.ReportServiceError (each code
-// once per service); a service whose open failed is listed with what the
-// enumeration gave. Holds the slot throughout.
+// Writes a fill into the rows: the services its category keeps, in byte
+// order of display name, and the count line for static 1013 in
+// *pCountLine. Every failure it met is reported through
+// window.ReportServiceError (each code once per service); a service whose
+// open failed is listed with what the enumeration gave. Holds the slot
+// throughout.
 void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
                IServiceWindow& window, std::string* pCountLine);
+
+// ApplyFill a part at a time, so that the window can handle its input
+// between the parts: each list write takes the window's thread a while
+// under Wine, and a fill makes six per row.
+class CFillWriter {
+ public:
+  explicit CFillWriter(ListFill fill);
+  // The first call empties the rows and reports the failures; every call
+  // writes rows until keepGoing() says no (at least one row per call). True
+  // once every row is written (then *pCountLine is set); the slot is held
+  // during each call only.
+  bool Write(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+             const std::function<bool()>& keepGoing, std::string* pCountLine);
+
+ private:
+  ListFill m_fill;
+  std::vector<std::size_t> m_kept;  // the services the category keeps, in row order
+  bool m_bStarted = false;
+  std::size_t m_nWritten = 0;
+  std::size_t m_nPartStart = 0;
+};
 
 // Writes a refresh's news into the rows it was read for: exactly the rows
 // whose status or start type changed are rewritten (ClassifyRowChange);

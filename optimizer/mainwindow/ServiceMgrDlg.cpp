@@ -371,7 +371,10 @@ void CServiceMgrDlg::FillServiceList(int nCategory) {
   ++m_nListTicket;
   if (m_pListThread) {
     m_bListReady = false;
+    m_pFillWriter.reset();
+    KillTimer(kFillPartTimer);
     m_list.DeleteAll();
+    m_list.SetRedraw(true);
     m_pListThread->RequestFill(nCategory, m_nListTicket);
     return;
   }
@@ -390,6 +393,29 @@ void CServiceMgrDlg::WriteFill(const ListFill& fill) {
   m_panelText.SetWindowText(strCountLine);
 }
 
+void CServiceMgrDlg::WriteFillPart() {
+  if (!m_pFillWriter || m_slot.IsBusy()) return;
+  LARGE_INTEGER frequency, start;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&start);
+  auto withinPart = [&] {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 <
+           kFillPartMilliseconds * static_cast<double>(frequency.QuadPart);
+  };
+  // Drawn once, when all rows are in.
+  m_list.SetRedraw(false);
+  std::string strCountLine;
+  if (!m_pFillWriter->Write(m_slot, m_list, *this, withinPart, &strCountLine)) return;
+  KillTimer(kFillPartTimer);
+  m_pFillWriter.reset();
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
+  m_panelText.SetWindowText(strCountLine);
+  m_bListReady = true;
+}
+
 void CServiceMgrDlg::RefreshRows() {
   if (!m_pListThread) {
     ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
@@ -406,11 +432,12 @@ void CServiceMgrDlg::RefreshRows() {
 
 void CServiceMgrDlg::TakeListAnswers() {
   if (m_slot.IsBusy() || m_reporter.QuitRequested()) return;
-  for (const ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
+  for (ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
     if (answer.nTicket != m_nListTicket) continue;
     if (answer.bFill) {
-      WriteFill(answer.fill);
-      m_bListReady = true;
+      m_pFillWriter = std::make_unique<CFillWriter>(std::move(answer.fill));
+      SetTimer(kFillPartTimer, USER_TIMER_MINIMUM);
+      WriteFillPart();
     } else if (m_slot.Uses() != m_nSlotUsesAsked ||
                !ApplyRefresh(answer.news, m_slot, m_list, *this, m_nSelectedItem)) {
       m_bLookAtEveryKey = true;
@@ -738,6 +765,8 @@ void CServiceMgrDlg::OnCategoryKeyDown(WORD wKey) {
 void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
+  } else if (nId == kFillPartTimer) {
+    WriteFillPart();
   } else if (nId == kFadeInTimer) {
     // The first tick can come before the modal loop has shown the window:
     // the list is filled once the window is on the screen.
@@ -791,6 +820,7 @@ bool CServiceMgrDlg::OnSysCommand(UINT nId, LPARAM /*lParam*/) {
 
 void CServiceMgrDlg::OnDestroy() {
   KillTimer(kRefreshTimer);
+  KillTimer(kFillPartTimer);
   m_pListThread.reset();
   CSkinDialog::OnDestroy();
 }

@@ -10,6 +10,7 @@
 #include "knowledge/wizard/AnswerFileApi.h"
 #include "knowledge/wizard/SystemVersion.h"
 #include "mainwindow/ServiceErrorReporter.h"
+#include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceListCtrl.h"
 #include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceListThread.h"
@@ -28,9 +29,13 @@
 constexpr UINT_PTR kRefreshTimer = 1;   // every 500 ms: RefreshRows
 constexpr UINT_PTR kFadeInTimer = 2;    // every 10 ms while the window opens
 constexpr UINT_PTR kFadeOutTimer = 3;   // every 50 ms before it closes
+constexpr UINT_PTR kFillPartTimer = 4;  // the next part of a fill being written
 constexpr UINT kRefreshInterval = 500;
 constexpr UINT kFadeInInterval = 10;
 constexpr UINT kFadeOutInterval = 50;
+// A part of a fill takes the window's thread this long at most (and one
+// row more); the window's input is handled between the parts.
+constexpr double kFillPartMilliseconds = 15;
 // Posted by the first paint: the list of all services is filled then.
 constexpr UINT kFillListMessage = WM_APP + 1;
 // Posted by the list's reading thread when it has an answer.
@@ -154,6 +159,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   HWND FileDialogOwner() const;
   // Writes a fill into the rows, and its count line.
   void WriteFill(const ListFill& fill);
+  // The next part of the fill m_pFillWriter writes; the last one draws the
+  // list and writes the count line.
+  void WriteFillPart();
   // Writes the answers of the list's thread into the rows, unless some work
   // holds the slot (the next refresh tick takes them then).
   void TakeListAnswers();
@@ -175,6 +183,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   int m_nCategory = 0;
   // The answer of the last fill was written.
   bool m_bListReady = false;
+  // The answer of the last fill while it is written a part at a time.
+  std::unique_ptr<CFillWriter> m_pFillWriter;
   // The slot's uses when the last refresh was asked for: news read before
   // some work took the slot are dropped, and every key looked at next time.
   unsigned m_nSlotUsesAsked = 0;

@@ -200,6 +200,31 @@ TEST(FillWithoutManagerTest, ReportsTheEnumerationsFailureAndListsNothing) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(FillTest, WrittenInPartsItEndsAsAFillAtOnceWithRowsInOrderAllAlong) {
+  scm.Find("Beta")->deniesAccess = true;
+  std::string expectedLine;
+  CVectorServiceRows atOnce;
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, atOnce, window, &expectedLine));
+  const std::vector<int> expectedErrors = window.Errors();
+  window.Clear();
+
+  CFillWriter writer(reader.ReadFill(kCategoryAllServices));
+  int nAllowed = 0;
+  auto twoRowsAPart = [&] { return ++nAllowed % 2 != 0; };
+  std::string countLine = "before";
+  std::vector<Strings> parts;
+  while (!writer.Write(slot, rows, window, twoRowsAPart, &countLine)) {
+    parts.push_back(rows.Column(kColServiceName));
+    EXPECT_EQ("before", countLine);
+    EXPECT_FALSE(slot.IsBusy()) << "the slot is free between the parts";
+  }
+  EXPECT_EQ((std::vector<Strings>{{"Alpha", "Beta"}}), parts);
+  EXPECT_EQ(atOnce.Column(kColServiceName), rows.Column(kColServiceName));
+  EXPECT_EQ(atOnce.Column(kColStartType), rows.Column(kColStartType));
+  EXPECT_EQ(expectedLine, countLine);
+  EXPECT_EQ(expectedErrors, window.Errors()) << "told once, in the first part";
+}
+
 class RefreshTest : public ServiceListFixture {
  protected:
   void SetUp() override {
