@@ -367,7 +367,6 @@ void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& 
 void CServiceMgrDlg::FillServiceList(int nCategory) {
   m_bListFilled = true;
   if (!IsServiceCategory(nCategory)) return;
-  m_nCategory = nCategory;
   ++m_nListTicket;
   if (m_pListThread) {
     m_bListReady = false;

@@ -180,7 +180,6 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   std::unique_ptr<CServiceListThread> m_pListThread;
   // Every fill takes a new ticket; answers to older ones are dropped.
   unsigned m_nListTicket = 0;
-  int m_nCategory = 0;
   // The answer of the last fill was written.
   bool m_bListReady = false;
   // The answer of the last fill while it is written a part at a time.
