@@ -60,7 +60,7 @@ idle_cpu() {
   }
   until_line ready
   p0=$(prefix_cpu_ms "$pattern") m0=$(prefix_cpu_ms "$manager") t0=$(date +%s%N)
-  until_line done
+  until_line "done"
   p1=$(prefix_cpu_ms "$pattern") m1=$(prefix_cpu_ms "$manager") t1=$(date +%s%N)
   exec {out}<&-
   awk -v p=$((p1 - p0)) -v m=$((m1 - m0)) -v ns=$((t1 - t0)) 'BEGIN {
