@@ -271,16 +271,16 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpImagesAndColumns();
   BuildCategoryTree();
   LayoutWindow();
-  // The list of all services is filled once the window has been shown and
-  // painted, still fully transparent: after its first paint, or on a
-  // fade-in tick once it is shown, whichever comes first.
+  // The list of all services is filled, and the tips are set up, once the
+  // window has been shown and painted, still fully transparent: after its
+  // first paint, or on a fade-in tick once it is shown, whichever comes
+  // first (AfterFirstPaint).
   if (m_pListSystem && m_pListRegistry) {
     m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
                                                          kListAnswerMessage);
     // Without a thread the list is read on the window's thread.
     if (!m_pListThread->Start()) m_pListThread.reset();
   }
-  SetUpToolTips();
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
   return TRUE;
@@ -331,6 +331,11 @@ void CServiceMgrDlg::BuildCategoryTree() {
     }
     m_categoryTree.Expand(hRoot);
   }
+}
+
+void CServiceMgrDlg::AfterFirstPaint() {
+  if (!m_toolTip.GetSafeHwnd()) SetUpToolTips();
+  if (!m_bListFilled) FillServiceList(kCategoryAllServices);
 }
 
 void CServiceMgrDlg::SetUpToolTips() {
@@ -475,7 +480,7 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
       result = 0;
       return true;
     case kFillListMessage:
-      if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      AfterFirstPaint();
       result = 0;
       return true;
     case kListAnswerMessage:
@@ -769,7 +774,7 @@ void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   } else if (nId == kFadeInTimer) {
     // The first tick can come before the modal loop has shown the window:
     // the list is filled once the window is on the screen.
-    if (!m_bListFilled && IsWindowVisible()) FillServiceList(kCategoryAllServices);
+    if (IsWindowVisible()) AfterFirstPaint();
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);

@@ -142,6 +142,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void SetUpImagesAndColumns();
   void BuildCategoryTree();
   void SetUpToolTips();
+  // What the first paint does not show: the tips, and the list of all
+  // services unless a category was filled already.
+  void AfterFirstPaint();
   void ShowAboutBox();
   void OnListClick();
   void OnListRightClick();
