@@ -14,12 +14,12 @@ probe create-services "$prefix_name" "$count" 3 || fail "cannot create the throw
 app_pid=$!
 probe wait-shown 60 || fail "the Kelvane window did not open"
 # The first seconds: the list is read while the window is already shown.
-result=$(probe answers 4 1000) || fail "the window did not answer while it filled its list: $result"
+result=$(probe answers-for 4 1000) || fail "the window did not answer while it filled its list: $result"
 echo "while filling: $result"
 probe wait-window 60 || fail "the list of all services was not filled"
 result=$(probe check-list) || fail "$result"
 echo "$result"
-result=$(probe answers 4 1000) || fail "the window did not answer while it refreshed its list: $result"
+result=$(probe answers-for 4 1000) || fail "the window did not answer while it refreshed its list: $result"
 echo "while refreshing: $result"
 
 svc=${prefix_name}117
