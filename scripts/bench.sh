@@ -12,7 +12,7 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog
+win_targets=(kv_service_bench kv_servicelist_bench kv_window_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog
   rassim dnprobe)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
@@ -30,7 +30,7 @@ cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms, p99 at most 2 ms, lost 0, with the new lock (the old one beside it; reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
-echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
+echo "targets: RefreshRows_300 manager_calls_per_tick 1 (the per-row refresh before made 1200) and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake arch=win32
@@ -77,16 +77,8 @@ scripts/with-display bash -c '
   run "$BENCH_DIR/first_paint.exe" "$DIALNEST" TFormsForm 10 | tail -1
   echo "-- the same for an empty window program: the floor Wine itself sets on this machine"
   run "$BENCH_DIR/first_paint.exe" "$FLOOR" PaintFloor 10 | tail -1
-  echo "-- start to first paint of Kelvane.exe, then of an empty dialog program (target: at most 1.2x the empty dialog)"
-  kelvane=$(run "$BENCH_DIR/first_paint.exe" "$KELVANE" "#32770" 10 | tail -1 | tr -d "\r")
-  empty=$(run "$BENCH_DIR/first_paint.exe" "$EMPTY_DIALOG" "#32770" 10 | tail -1 | tr -d "\r")
-  echo "Kelvane.exe: ${kelvane%%(target*}"
-  echo "empty dialog: ${empty%%(target*}"
-  median() { sed -n "s/.*median \([0-9.]*\) ms.*/\1/p" <<<"$1"; }
-  awk -v k="$(median "$kelvane")" -v e="$(median "$empty")" \
-    "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
-  echo "-- service list refresh and ticked start-type change against the real service control manager"
-  run "$BENCH_DIR/kv_servicelist_bench.exe" 6
+  # Kelvane: refresh tick, first paint, input delay and idle CPU, each beside its reference.
+  bash scripts/bench-kelvane.sh
   echo "-- Dialnest connected in the tray for 60 s, the reference then today (target: CPU per minute and wake-ups per second at most 0.3x the reference)"
   bench/wine/TrayIdle.sh "$PWD/$BENCH_PREFIX" "$PWD/$BENCH_DIR/e2e/dnprobe.exe" 60 \
     "reference=$PWD/$TRAY_BEFORE/Dialnest.exe" "today=$PWD/$BENCH_DIR/Dialnest.exe"

@@ -227,6 +227,7 @@ CServiceMgrDlg::CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages
       m_responsiveSystem(system, m_hWnd),
       m_serviceManager(m_responsiveSystem, m_messages),
       m_slot(m_serviceManager),
+      m_listReader(m_serviceManager, nullptr),
       m_reporter(
           m_messages, [this] { return m_serviceManager.HasManager(); }, [this] { StopRefresh(); },
           [] { ::PostQuitMessage(0); }) {
@@ -299,10 +300,16 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpImagesAndColumns();
   BuildCategoryTree();
   LayoutWindow();
-  // The list of all services is filled once the window has been shown and
-  // painted, still fully transparent: after its first paint, or on the first
-  // fade-in tick, whichever comes first.
-  SetUpToolTips();
+  // The list of all services is filled, and the tips are set up, once the
+  // window has been shown and painted, still fully transparent: after its
+  // first paint, or on a fade-in tick once it is shown, whichever comes
+  // first (AfterFirstPaint).
+  if (m_pListSystem && m_pListRegistry) {
+    m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
+                                                         kListAnswerMessage);
+    // Without a thread the list is read on the window's thread.
+    if (!m_pListThread->Start()) m_pListThread.reset();
+  }
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
   // The keyboard starts in the list, not on a button that Enter would press.
@@ -357,6 +364,11 @@ void CServiceMgrDlg::BuildCategoryTree() {
   }
 }
 
+void CServiceMgrDlg::AfterFirstPaint() {
+  if (!m_toolTip.GetSafeHwnd()) SetUpToolTips();
+  if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+}
+
 void CServiceMgrDlg::SetUpToolTips() {
   m_toolTip.Create(m_hWnd);
   m_toolTip.Activate(true);
@@ -390,22 +402,111 @@ void CServiceMgrDlg::LayoutWindow() {
   Invalidate();
 }
 
+void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& registry) {
+  m_pListSystem = &system;
+  m_pListRegistry = &registry;
+}
+
 void CServiceMgrDlg::FillServiceList(int nCategory) {
   m_bListFilled = true;
+  if (!IsServiceCategory(nCategory)) return;
+  ++m_nListTicket;
+  if (m_pListThread) {
+    m_bListReady = false;
+    m_pFillWriter.reset();
+    KillTimer(kFillPartTimer);
+    m_list.DeleteAll();
+    m_list.SetRedraw(true);
+    // The rows are gone: none of them is selected, and the count line
+    // comes with the answer.
+    m_strCountLine.clear();
+    m_nSelectedItem = -1;
+    ClearServiceDetail();
+    m_pListThread->RequestFill(nCategory, m_nListTicket);
+    return;
+  }
+  CServiceSlotGuard guard(m_slot);
+  WriteFill(m_listReader.ReadFill(nCategory));
+}
+
+void CServiceMgrDlg::WriteFill(const ListFill& fill) {
+  // A list drawn after each of some hundred inserts keeps the window's
+  // thread busy for seconds: it is drawn once, when all rows are in.
+  m_list.SetRedraw(false);
   std::string strCountLine;
-  if (!::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) return;
+  ApplyFill(fill, m_slot, m_list, *this, &strCountLine);
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
   // The rows are new: none of them is selected.
   m_strCountLine = strCountLine;
   m_nSelectedItem = -1;
   ClearServiceDetail();
 }
 
+void CServiceMgrDlg::WriteFillPart() {
+  if (!m_pFillWriter || m_slot.IsBusy()) return;
+  LARGE_INTEGER frequency, start;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&start);
+  auto withinPart = [&] {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 <
+           kFillPartMilliseconds * static_cast<double>(frequency.QuadPart);
+  };
+  // Drawn once, when all rows are in.
+  m_list.SetRedraw(false);
+  std::string strCountLine;
+  if (!m_pFillWriter->Write(m_slot, m_list, *this, withinPart, &strCountLine)) return;
+  KillTimer(kFillPartTimer);
+  m_pFillWriter.reset();
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
+  m_strCountLine = strCountLine;
+  // A row selected between two parts keeps its pane.
+  if (m_nSelectedItem == -1) ClearServiceDetail();
+  m_bListReady = true;
+}
+
 void CServiceMgrDlg::RefreshRows() {
-  const int nSelected = m_nSelectedItem;
-  ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem);
+  if (!m_pListThread) {
+    const int nSelected = m_nSelectedItem;
+    ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
+    FollowDroppedSelection(nSelected);
+    return;
+  }
+  if (m_slot.IsBusy()) return;
+  TakeListAnswers();
+  if (!m_bListReady || !m_pListThread->IsIdle()) return;
+  if (m_pListThread->RequestRefresh(ListRows(m_list), m_bLookAtEveryKey, m_nListTicket)) {
+    m_bLookAtEveryKey = false;
+    m_nSlotUsesAsked = m_slot.Uses();
+  }
+}
+
+void CServiceMgrDlg::FollowDroppedSelection(int nSelectedBefore) {
   // The selected service was deleted by another program: its row is gone,
   // and the pane describes no service any more.
-  if (nSelected != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+  if (nSelectedBefore != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+}
+
+void CServiceMgrDlg::TakeListAnswers() {
+  if (m_slot.IsBusy() || m_reporter.QuitRequested()) return;
+  for (ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
+    if (answer.nTicket != m_nListTicket) continue;
+    if (answer.bFill) {
+      m_pFillWriter = std::make_unique<CFillWriter>(std::move(answer.fill));
+      SetTimer(kFillPartTimer, USER_TIMER_MINIMUM);
+      WriteFillPart();
+      continue;
+    }
+    const int nSelected = m_nSelectedItem;
+    if (m_slot.Uses() != m_nSlotUsesAsked ||
+        !ApplyRefresh(answer.news, m_slot, m_list, *this, m_nSelectedItem)) {
+      m_bLookAtEveryKey = true;
+    }
+    FollowDroppedSelection(nSelected);
+  }
 }
 
 void CServiceMgrDlg::ClearServiceDetail() {
@@ -466,7 +567,11 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
       result = 0;
       return true;
     case kFillListMessage:
-      if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      AfterFirstPaint();
+      result = 0;
+      return true;
+    case kListAnswerMessage:
+      if (m_pListThread) TakeListAnswers();
       result = 0;
       return true;
     case kFollowSelectionMessage:
@@ -774,8 +879,12 @@ void CServiceMgrDlg::OnCategoryKeyDown(WORD wKey) {
 void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
+  } else if (nId == kFillPartTimer) {
+    WriteFillPart();
   } else if (nId == kFadeInTimer) {
-    if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+    // The first tick can come before the modal loop has shown the window:
+    // the list is filled once the window is on the screen.
+    if (IsWindowVisible()) AfterFirstPaint();
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);
@@ -825,5 +934,7 @@ bool CServiceMgrDlg::OnSysCommand(UINT nId, LPARAM /*lParam*/) {
 
 void CServiceMgrDlg::OnDestroy() {
   KillTimer(kRefreshTimer);
+  KillTimer(kFillPartTimer);
+  m_pListThread.reset();
   CSkinDialog::OnDestroy();
 }

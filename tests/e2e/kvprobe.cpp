@@ -15,6 +15,9 @@
 //                                          row of service NAME, or "missing"
 //   kvprobe wait-row NAME COLUMN TEXT MS   polls until the row's column reads
 //                                          TEXT; prints the milliseconds taken
+//   kvprobe retype-and-wait NAME START TEXT MS  changes the service's start
+//                                          type, then waits as wait-row for
+//                                          column 3, timed from the change
 //   kvprobe click-row INDEX                a left click on the row
 //   kvprobe key VK                         a key pressed in the list
 //   kvprobe text ID                        the text of a control of the dialog
@@ -59,6 +62,14 @@
 //   kvprobe text-in ID                     the text of control ID of that dialog
 //   kvprobe type-file-name PATH            types PATH into the file dialog's name
 //                                          field (id 1148) and presses its OK
+//   kvprobe wait-shown SECONDS             the main dialog exists and is shown
+//                                          (its list may still be empty)
+//   kvprobe answers-for SECONDS LIMIT_MS   sends the main dialog WM_NULL every
+//                                          20 ms for SECONDS; prints the round
+//                                          trips; fails when one took over LIMIT_MS
+//   kvprobe create-services PREFIX COUNT START  COUNT throw-away services
+//                                          PREFIX000, PREFIX001, ...
+//   kvprobe delete-services PREFIX COUNT   deletes those of them that exist
 #include <windows.h>
 #include <commctrl.h>
 
@@ -266,9 +277,15 @@ int PrintRow(const std::string& strName) {
   return 0;
 }
 
-int WaitRow(const std::string& strName, int nColumn, const std::string& strWanted, DWORD dwLimit) {
+int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay,
+                   const std::string& strArgument);
+
+// Polls until the row's cell reads strWanted, for at most dwLimit ms
+// counted from the end of beforeWaiting(), which runs once the row is found.
+template <typename Action>
+int WaitRow(const std::string& strName, int nColumn, const std::string& strWanted, DWORD dwLimit,
+            Action beforeWaiting) {
   HWND hDlg = RequireMainDialog();
-  const DWORD dwStart = GetTickCount();
   // The row is found once and then only its one cell is read, so that the
   // reading leaves the window's thread free for its timer.
   const int nRow = FindRow(ReadRows(hDlg), strName);
@@ -276,6 +293,8 @@ int WaitRow(const std::string& strName, int nColumn, const std::string& strWante
     std::printf("no row for %s\n", strName.c_str());
     return 1;
   }
+  if (beforeWaiting() != 0) return 1;
+  const DWORD dwStart = GetTickCount();
   HWND hList = GetDlgItem(hDlg, kListId);
   CRemote remote(hList);
   std::string strSeen;
@@ -434,6 +453,40 @@ int TypeFileName(const std::string& strPath) {
   return 0;
 }
 
+int WaitShown(int nSeconds) {
+  for (int i = 0; i < nSeconds * 50; ++i) {
+    HWND hMain = FindMainDialog();
+    if (hMain && IsWindowVisible(hMain)) return 0;
+    Sleep(20);
+  }
+  return 1;
+}
+
+// Round trips of WM_NULL to the main dialog, as a user's input waits for
+// the window's thread.
+int AnswersFor(int nSeconds, int nLimitMs) {
+  HWND hDlg = RequireMainDialog();
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> trips;
+  const DWORD dwEnd = GetTickCount() + static_cast<DWORD>(nSeconds) * 1000;
+  bool bHung = false;
+  while (GetTickCount() < dwEnd && !bHung) {
+    DWORD_PTR result = 0;
+    QueryPerformanceCounter(&start);
+    bHung = !SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(nLimitMs), &result);
+    QueryPerformanceCounter(&now);
+    trips.push_back(static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 /
+                    static_cast<double>(frequency.QuadPart));
+    Sleep(20);
+  }
+  std::sort(trips.begin(), trips.end());
+  std::printf("%zu round trips: median %.2f ms, p99 %.2f ms, max %.2f ms\n", trips.size(), trips[trips.size() / 2],
+              trips[std::min(trips.size() - 1, trips.size() * 99 / 100)], trips.back());
+  if (bHung) std::printf("the window did not answer within %d ms\n", nLimitMs);
+  return bHung || trips.back() > nLimitMs ? 1 : 0;
+}
+
 int WaitWindow(int nSeconds, bool bOther) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     HWND hMain = FindMainDialog();
@@ -519,6 +572,20 @@ int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD
   return nStatus;
 }
 
+std::string NumberedName(const std::string& strPrefix, int i) {
+  char szNumber[16];
+  std::snprintf(szNumber, sizeof szNumber, "%03d", i);
+  return strPrefix + szNumber;
+}
+
+int ServiceCommands(const std::string& strVerb, const std::string& strPrefix, int nCount, DWORD dwStart) {
+  for (int i = 0; i < nCount; ++i) {
+    const std::string strName = NumberedName(strPrefix, i);
+    if (ServiceCommand(strVerb, strName, dwStart, strName, std::string()) != 0) return 1;
+  }
+  return 0;
+}
+
 int PrintStartType(const std::string& strName) {
   SC_HANDLE hManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
   SC_HANDLE hService = hManager ? OpenServiceA(hManager, strName.c_str(), SERVICE_QUERY_CONFIG) : nullptr;
@@ -545,7 +612,14 @@ int main(int argc, char** argv) {
   if (strVerb == "wait-dialog") return WaitWindow(std::atoi(arg(2).c_str()), true);
   if (strVerb == "check-list") return CheckList();
   if (strVerb == "row") return PrintRow(arg(2));
-  if (strVerb == "wait-row") return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()));
+  if (strVerb == "wait-row") {
+    return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()), [] { return 0; });
+  }
+  if (strVerb == "retype-and-wait") {
+    const DWORD dwStart = static_cast<DWORD>(std::atoi(arg(3).c_str()));
+    return WaitRow(arg(2), 3, arg(4), std::atoi(arg(5).c_str()),
+                   [&] { return ServiceCommand("start-type", arg(2), dwStart, "", std::string()); });
+  }
   if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()), false);
   if (strVerb == "right-click-row") return ClickRow(std::atoi(arg(2).c_str()), true);
   if (strVerb == "wait-popup") return WaitPopup(true, std::atoi(arg(2).c_str()));
@@ -596,6 +670,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (strVerb == "start-type-of") return PrintStartType(arg(2));
+  if (strVerb == "wait-shown") return WaitShown(std::atoi(arg(2).c_str()));
+  if (strVerb == "answers-for") return AnswersFor(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (strVerb == "create-services") {
+    return ServiceCommands("create-service", arg(2), std::atoi(arg(3).c_str()), static_cast<DWORD>(std::atoi(arg(4).c_str())));
+  }
+  if (strVerb == "delete-services") return ServiceCommands("delete-service", arg(2), std::atoi(arg(3).c_str()), 0);
   if (strVerb == "create-service" || strVerb == "start-type" || strVerb == "delete-service") {
     return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4), arg(5));
   }
