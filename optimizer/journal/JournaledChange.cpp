@@ -1,0 +1,118 @@
+#include "journal/JournaledChange.h"
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Known(DWORD startType) { return startType <= kLargestStartType; }
+
+}  // namespace
+
+bool SameServiceName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+void CChangePlan::OnStartTypeSet(const StartTypeResult& result) {
+  if (!Known(result.oldStartType)) {
+    if (m_strUnreadable.empty()) m_strUnreadable = result.serviceName;
+    return;
+  }
+  Add(result.serviceName, result.oldStartType, result.newStartType);
+}
+
+void CChangePlan::Read(CServiceManager& manager, const std::string& serviceName, DWORD newStartType) {
+  StartTypeApplyOptions dryRun;
+  dryRun.dryRun = true;
+  ApplyServiceStartType(manager, serviceName, newStartType, dryRun, *this);
+}
+
+void CChangePlan::Add(const std::string& serviceName, DWORD oldStartType, DWORD newStartType) {
+  // Applied in order, the last start type named for a service is the one it keeps.
+  for (ServiceChange& change : m_changes) {
+    if (SameServiceName(change.serviceName, serviceName)) {
+      change.newStartType = newStartType;
+      return;
+    }
+  }
+  ServiceChange change;
+  change.serviceName = serviceName;
+  change.oldStartType = oldStartType;
+  change.newStartType = newStartType;
+  m_changes.push_back(change);
+}
+
+std::string UnreadablePlanText(const CChangePlan& plan) {
+  return "服务 " + plan.Unreadable() + " 的启动类型无法读取, 更改后将无法恢复。";
+}
+
+CJournaledChange::CJournaledChange(CChangeJournal& journal, IStartTypeObserver& next)
+    : m_journal(journal), m_next(next) {}
+
+bool CJournaledChange::Begin(const CChangePlan& plan, const std::string& source, int undoes) {
+  m_set = ChangeSet();
+  m_strError.clear();
+  if (!plan.Unreadable().empty()) {
+    m_strError = UnreadablePlanText(plan);
+    return false;
+  }
+  if (plan.Changes().empty()) return true;
+  m_set.source = source;
+  m_set.undoes = undoes;
+  m_set.changes = plan.Changes();
+  if (m_journal.Write(m_set)) return true;
+  m_strError = m_journal.Error();
+  m_set = ChangeSet();
+  return false;
+}
+
+ServiceChange* CJournaledChange::Find(const std::string& serviceName) {
+  for (ServiceChange& change : m_set.changes) {
+    if (SameServiceName(change.serviceName, serviceName)) return &change;
+  }
+  return nullptr;
+}
+
+void CJournaledChange::OnStartTypeSet(const StartTypeResult& result) {
+  if (Written()) {
+    ServiceChange* change = Find(result.serviceName);
+    // A service the dry run did not see (installed since, or a file that
+    // changed under it) is kept when its start type before is known.
+    if (!change && Known(result.oldStartType)) {
+      ServiceChange added;
+      added.serviceName = result.serviceName;
+      added.oldStartType = result.oldStartType;
+      m_set.changes.push_back(added);
+      change = &m_set.changes.back();
+    }
+    if (change) {
+      change->newStartType = result.newStartType;
+      change->code = result.code;
+      change->outcome = result.code != 0 ? ChangeOutcome::Failed
+                        : change->oldStartType == result.newStartType ? ChangeOutcome::Unchanged
+                                                                       : ChangeOutcome::Changed;
+    }
+  }
+  m_next.OnStartTypeSet(result);
+}
+
+void CJournaledChange::OnServiceSkipped(const std::string& serviceName, int code) {
+  if (ServiceChange* change = Written() ? Find(serviceName) : nullptr) {
+    change->outcome = ChangeOutcome::Skipped;
+    change->code = code;
+  }
+  m_next.OnServiceSkipped(serviceName, code);
+}
+
+bool CJournaledChange::Finish() {
+  if (!Written()) return true;
+  for (ServiceChange& change : m_set.changes) {
+    if (change.outcome == ChangeOutcome::NotRecorded) change.outcome = ChangeOutcome::Skipped;
+  }
+  if (m_journal.Rewrite(m_set)) return true;
+  m_strError = m_journal.Error();
+  return false;
+}
