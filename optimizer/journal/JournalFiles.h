@@ -8,7 +8,9 @@
 
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <shlobj.h>
+#else
 typedef DWORD SECURITY_INFORMATION;
 typedef void* PSECURITY_DESCRIPTOR;
 struct _OVERLAPPED;
