@@ -97,8 +97,10 @@ UndoResult UndoChangeSet(int number, CServiceManager& manager, CChangeJournal& j
     result.error = change.Error();
     return result;
   }
+  StartTypeApplyOptions readOld;
+  readOld.readOldStartTypes = true;
   for (const ServiceChange& restore : plan.Changes()) {
-    ApplyServiceStartType(manager, restore.serviceName, restore.newStartType, StartTypeApplyOptions(), change);
+    ApplyServiceStartType(manager, restore.serviceName, restore.newStartType, readOld, change);
   }
   if (!change.Finish()) result.outcomeError = change.Error();
   result.undoSet = change.Set();

@@ -2,6 +2,9 @@
 // in-memory service manager with the console collected.
 #include "cli/CommandLine.h"
 
+#include "framework/testing/FakeMessageBox.h"
+#include "journal/JournaledChange.h"
+#include "journal/testing/FakeJournalFiles.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +73,42 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
     EXPECT_EQ(c.dryRun, request.dryRun);
   }
 
+  const struct {
+    Args args;
+    M mode;
+    int undo;
+    bool dryRun;
+    std::string report;
+  } journal[] = {
+      {{"/history"}, M::History, 0, false, ""},
+      {{"/HISTORY"}, M::History, 0, false, ""},
+      {{"/undo"}, M::Undo, 0, false, ""},
+      {{"/undo", "3"}, M::Undo, 3, false, ""},
+      {{"/undo", "/dry-run"}, M::Undo, 0, true, ""},
+      {{"/Undo", "12", "/dry-run", "/report", "r.txt"}, M::Undo, 12, true, "r.txt"},
+      {{"/report", "r.txt", "/undo"}, M::Undo, 0, false, "r.txt"},
+  };
+  for (const auto& c : journal) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLineRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(c.mode, request.mode) << request.error;
+    EXPECT_EQ(c.undo, request.undo);
+    EXPECT_EQ(c.dryRun, request.dryRun);
+    EXPECT_EQ(c.report, request.report);
+  }
+
   const Args bad[] = {
       {""},
+      {"/history", "/dry-run"},
+      {"/history", "/undo"},
+      {"/history", "3"},
+      {"/undo", "0"},
+      {"/undo", "03"},
+      {"/undo", "x"},
+      {"/undo", ""},
+      {"/undo", "1", "2"},
+      {"/undo", "3", "/backup", "b.svc"},
+      {"/undo", "/undo"},
       {"a.svc"},
       {"/export"},
       {"/export", "/dry-run"},
@@ -155,8 +192,9 @@ class CommandLineRunTest : public ::testing::Test {
   fs::path dir;
   CFakeServiceControl scm;
   std::vector<std::string> console;
+  CFakeJournalFiles files;
   CommandLineContext context{
-      scm, [this](const std::string& line) { console.push_back(line); },
+      scm, files, [this](const std::string& line) { console.push_back(line); },
       [](int code) { return "text of " + std::to_string(code); }};
 };
 
@@ -284,6 +322,116 @@ TEST_F(CommandLineRunTest, DryRunReportsAndMakesNoChangingCall) {
             console);
   EXPECT_EQ(0, ChangingCalls());
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Alerter")->startType);
+}
+
+// Sets each service to its type as one recorded change, as the window's
+// start-type buttons do.
+void RecordedChange(CFakeServiceControl& scm, CFakeJournalFiles& files, const std::string& source,
+                    const std::vector<std::pair<std::string, DWORD>>& changes) {
+  CFakeMessageBox boxes;
+  CServiceManager manager(scm, boxes);
+  CChangeJournal journal(files);
+  CChangePlan plan;
+  for (const auto& [name, type] : changes) plan.Read(manager, name, type);
+  IStartTypeObserver ignore;
+  CJournaledChange change(journal, ignore);
+  ASSERT_TRUE(change.Begin(plan, source));
+  for (const auto& [name, type] : changes) ApplyServiceStartType(manager, name, type, {}, change);
+  ASSERT_TRUE(change.Finish());
+}
+
+TEST_F(CommandLineRunTest, HistoryListsTheSetsNewestFirst) {
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录。"}), console);
+
+  RecordedChange(scm, files, "启动类型按钮: 已禁用", {{"Alerter", SERVICE_DISABLED}});
+  scm.Find("Themes")->markedForDelete = true;
+  RecordedChange(scm, files, "快速配置 5 发烧配置",
+                 {{"Alerter", SERVICE_DISABLED}, {"Messenger", SERVICE_DISABLED}, {"Themes", SERVICE_AUTO_START}});
+  // A third set whose file was edited afterwards.
+  RecordedChange(scm, files, "优化向导", {{"Messenger", SERVICE_AUTO_START}});
+  const std::string third = files.appDataFolder + "\\Kelvane\\000003.svc";
+  std::string text = files.Contents(third);
+  files.SetContents(third, text.replace(text.find("优化向导"), 8, "导入配置"));
+  const std::size_t calls = scm.Calls().size();
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{
+                "3\t更改记录 3 不是本程序写入的或已被改动, 已拒绝。",
+                "2\t2024-05-01 09:30:01\t快速配置 5 发烧配置\t3 个服务, 已更改 1, 失败 1",
+                "1\t2024-05-01 09:30:00\t启动类型按钮: 已禁用\t1 个服务, 已更改 1, 失败 0"}),
+            console);
+  // Listing calls no service function at all.
+  EXPECT_EQ(calls, scm.Calls().size());
+  scm.SetManagerAvailable(false);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ(3u, console.size());
+}
+
+TEST_F(CommandLineRunTest, UndoTakesBackTheNewestSetOrTheOneNamed) {
+  RecordedChange(scm, files, "命令行 /profile 5", {{"Alerter", SERVICE_DISABLED}, {"Messenger", SERVICE_DISABLED}});
+  RecordedChange(scm, files, "启动类型按钮: 自动", {{"Themes", SERVICE_AUTO_START}});
+
+  // A dry run says what it would do and does nothing.
+  const int changes = scm.CallCount("ChangeServiceConfigA");
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1", "/dry-run"}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t已禁用\t手动", "Messenger\t已禁用\t自动",
+                                      "试运行: 2 个服务将被恢复, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(changes, scm.CallCount("ChangeServiceConfigA"));
+
+  // Without a number: the newest.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Themes")->startType);
+  EXPECT_EQ((std::vector<std::string>{"Themes\t自动\t已禁用",
+                                      "已撤销更改 2: 1 个服务已恢复为更改前的启动类型 (更改记录 3)。"}),
+            console);
+
+  // Set 1 with Messenger changed again since: only Alerter comes back.
+  scm.Find("Messenger")->startType = SERVICE_DEMAND_START;
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1", "/report", Path("r.txt")}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Messenger")->startType);
+  EXPECT_EQ("Alerter\t已禁用\t手动\r\n", ReadBytes(dir / "r.txt"));
+  EXPECT_EQ((std::vector<std::string>{"已撤销更改 1: 1 个服务已恢复为更改前的启动类型 (更改记录 4)。",
+                                      "已被再次更改, 未恢复: Messenger"}),
+            console);
+
+  // The undo of the undo.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "4"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Alerter")->startType);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ("5\t2024-05-01 09:30:04\t命令行 撤销更改 4\t1 个服务, 已更改 1, 失败 0, 撤销了更改 4", console[0]);
+}
+
+TEST_F(CommandLineRunTest, UndoThatCannotBeMadeEndsWithCodeTwo) {
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录, 没有可以撤销的更改。"}), console);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "7"}));
+  EXPECT_EQ((std::vector<std::string>{"没有编号为 7 的更改记录。"}), console);
+
+  RecordedChange(scm, files, "启动类型按钮: 自动", {{"Alerter", SERVICE_AUTO_START}});
+  const int changes = scm.CallCount("ChangeServiceConfigA");
+  // The journal cannot take the undo's own set: nothing is restored.
+  files.SetFreeSpace(0);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录无法写入(错误 112)。"}), console);
+  // A set whose rights are not ours is never applied.
+  files.SetFreeSpace(static_cast<std::size_t>(-1));
+  const std::string first = files.appDataFolder + "\\Kelvane\\000001.svc";
+  files.SetDescriptor(first, files.DefaultDescriptor());
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "1"}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录 1 的权限不正确(S-1-1-0 可以访问), 已拒绝。"}), console);
+  EXPECT_EQ(changes, scm.CallCount("ChangeServiceConfigA"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Alerter")->startType);
 }
 
 }  // namespace
