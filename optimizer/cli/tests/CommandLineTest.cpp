@@ -3,8 +3,8 @@
 #include "cli/CommandLine.h"
 
 #include "framework/testing/FakeMessageBox.h"
-#include "journal/JournaledChange.h"
 #include "journal/testing/FakeJournalFiles.h"
+#include "journal/testing/RecordedChange.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -327,17 +327,11 @@ TEST_F(CommandLineRunTest, DryRunReportsAndMakesNoChangingCall) {
 // Sets each service to its type as one recorded change, as the window's
 // start-type buttons do.
 void RecordedChange(CFakeServiceControl& scm, CFakeJournalFiles& files, const std::string& source,
-                    const std::vector<std::pair<std::string, DWORD>>& changes) {
+                    const StartTypeChanges& changes) {
   CFakeMessageBox boxes;
   CServiceManager manager(scm, boxes);
   CChangeJournal journal(files);
-  CChangePlan plan;
-  for (const auto& [name, type] : changes) plan.Read(manager, name, type);
-  IStartTypeObserver ignore;
-  CJournaledChange change(journal, ignore);
-  ASSERT_TRUE(change.Begin(plan, source));
-  for (const auto& [name, type] : changes) ApplyServiceStartType(manager, name, type, {}, change);
-  ASSERT_TRUE(change.Finish());
+  ASSERT_NE(0, RecordedChange(manager, journal, source, changes));
 }
 
 TEST_F(CommandLineRunTest, HistoryListsTheSetsNewestFirst) {

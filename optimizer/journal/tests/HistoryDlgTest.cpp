@@ -7,6 +7,7 @@
 #include "framework/testing/FakeMessageBox.h"
 #include "framework/testing/WindowPicture.h"
 #include "journal/testing/FakeJournalFiles.h"
+#include "journal/testing/RecordedChange.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
@@ -46,14 +47,8 @@ class HistoryDialog : public ::testing::Test, public IChangeHistoryHost {
     IStartTypeObserver ignore;
     return ::UndoChangeSet(number, manager, journal, UndoSourceText("更改记录", number), false, ignore);
   }
-  void Change(const char* source, std::vector<std::pair<std::string, DWORD>> changes) {
-    CChangePlan plan;
-    for (const auto& [name, type] : changes) plan.Read(manager, name, type);
-    IStartTypeObserver ignore;
-    CJournaledChange change(journal, ignore);
-    ASSERT_TRUE(change.Begin(plan, source));
-    for (const auto& [name, type] : changes) ApplyServiceStartType(manager, name, type, {}, change);
-    ASSERT_TRUE(change.Finish());
+  void Change(const char* source, const StartTypeChanges& changes) {
+    ASSERT_NE(0, RecordedChange(manager, journal, source, changes));
   }
   void Select(HWND hList, int nRow) {
     LVITEMA item = {};

@@ -6,6 +6,7 @@
 
 #include "framework/testing/FakeMessageBox.h"
 #include "journal/testing/FakeJournalFiles.h"
+#include "journal/testing/RecordedChange.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,7 @@ class UndoTest : public ::testing::Test {
   DWORD TypeOf(const char* name) { return scm.Find(name)->startType; }
   std::string Folder() const { return files.appDataFolder + "\\Kelvane"; }
 
-  // Sets each named service to type as one recorded change, as a change
-  // path of the program does; the set's number.
-  int RecordedChange(std::vector<std::pair<std::string, DWORD>> changes, const std::string& source = "测试") {
-    CChangePlan plan;
-    for (const auto& [name, type] : changes) plan.Read(manager, name, type);
-    CJournaledChange change(journal, counter);
-    EXPECT_TRUE(change.Begin(plan, source)) << change.Error();
-    for (const auto& [name, type] : changes) ApplyServiceStartType(manager, name, type, {}, change);
-    EXPECT_TRUE(change.Finish()) << change.Error();
-    return change.Set().number;
-  }
+  int Change(const StartTypeChanges& changes) { return RecordedChange(manager, journal, "测试", changes, &counter); }
   ChangeSet Read(int number) {
     ChangeSet set;
     EXPECT_TRUE(journal.Read(number, set)) << journal.Error();
@@ -65,7 +56,7 @@ TEST_F(UndoTest, ASetIsWrittenBeforeTheFirstChangeAndItsOutcomesAfter) {
     fileAtFirstChange = files.Contents(Folder() + "\\000001.svc");
   });
   // System start is for drivers: the manager refuses it for Dhcp.
-  const int number = RecordedChange({{"Alerter", 4}, {"Browser", 3}, {"Dhcp", 1}, {"NotInstalled", 4}});
+  const int number = Change({{"Alerter", 4}, {"Browser", 3}, {"Dhcp", 1}, {"NotInstalled", 4}});
   ASSERT_EQ(1, number);
   EXPECT_EQ(0, changesWhenWritten);
   ChangeSet before;
@@ -150,7 +141,7 @@ TEST_F(UndoTest, PlanByOutcomeAndTypeNow) {
 }
 
 TEST_F(UndoTest, UndoRestoresOnlyServicesStillAtTheSetsType) {
-  ASSERT_EQ(1, RecordedChange({{"Alerter", 4}, {"Browser", 4}, {"Dhcp", 3}}));
+  ASSERT_EQ(1, Change({{"Alerter", 4}, {"Browser", 4}, {"Dhcp", 3}}));
   // Changed again since, by someone else.
   scm.Find("Browser")->startType = SERVICE_AUTO_START;
 
@@ -184,7 +175,7 @@ TEST_F(UndoTest, UndoRestoresOnlyServicesStillAtTheSetsType) {
 }
 
 TEST_F(UndoTest, AnUndoCanBeUndone) {
-  ASSERT_EQ(1, RecordedChange({{"Alerter", 4}, {"ClipSrv", 3}}));
+  ASSERT_EQ(1, Change({{"Alerter", 4}, {"ClipSrv", 3}}));
   ASSERT_TRUE(UndoChangeSet(1, manager, journal, "撤销 1", false, counter).bDone);
   EXPECT_EQ(2u, TypeOf("Alerter"));
   EXPECT_EQ(4u, TypeOf("ClipSrv"));
@@ -203,7 +194,7 @@ TEST_F(UndoTest, AnUndoCanBeUndone) {
 }
 
 TEST_F(UndoTest, ADryRunPlansAndChangesNothing) {
-  ASSERT_EQ(1, RecordedChange({{"Alerter", 4}}));
+  ASSERT_EQ(1, Change({{"Alerter", 4}}));
   const int changes = scm.CallCount("ChangeServiceConfigA");
   const UndoResult result = UndoChangeSet(1, manager, journal, "撤销 1", true, counter);
   ASSERT_TRUE(result.bDone);
@@ -214,7 +205,7 @@ TEST_F(UndoTest, ADryRunPlansAndChangesNothing) {
 }
 
 TEST_F(UndoTest, SetsThatCannotBeUndoneChangeNothing) {
-  ASSERT_EQ(1, RecordedChange({{"Alerter", 4}}));
+  ASSERT_EQ(1, Change({{"Alerter", 4}}));
   ChangeSet deletion;
   deletion.source = "删除服务";
   DeletedService old;
