@@ -11,10 +11,6 @@ extern const char kHistoryTitle[];         // "更改记录"
 extern const char kHistoryCaption[];       // "提示"
 extern const char kHistoryUndoButton[];    // "撤销此次更改"
 
-// Columns of the list of sets and of the list of the selected set's services.
-enum HistorySetColumn { kHistoryNumber = 0, kHistoryTime, kHistorySource, kHistoryCount };
-enum HistoryServiceColumn { kHistoryService = 0, kHistoryTypes, kHistoryOutcome };
-
 // One row of the list of sets: number, time, source, number of services.
 // A refused file shows its number and, as its source, that it is refused.
 std::vector<std::string> HistorySetTexts(const JournalEntry& entry);

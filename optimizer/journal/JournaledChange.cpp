@@ -116,3 +116,32 @@ bool CJournaledChange::Finish() {
   m_strError = m_journal.Error();
   return false;
 }
+
+bool CJournaledDeletion::Begin(CServiceManager& manager, const std::string& serviceName, const std::string& source) {
+  if (!m_journal) return true;
+  DeletedService deleted;
+  deleted.serviceName = serviceName;
+  if (const int code = manager.QueryConfig(&deleted.startType, &deleted.binaryPath, &deleted.dependency,
+                                           &deleted.displayName, &deleted.loadOrderGroup, &deleted.accountName)) {
+    m_strError = "服务 " + serviceName + " 的配置无法读取(错误 " + std::to_string(static_cast<DWORD>(code)) +
+                 "), 无法记录。";
+    return false;
+  }
+  if (!Known(deleted.startType)) deleted.startType = kLargestStartType;
+  m_set = ChangeSet();
+  m_set.source = source;
+  m_set.deletions = {deleted};
+  if (m_journal->Write(m_set)) return true;
+  m_strError = m_journal->Error();
+  m_set = ChangeSet();
+  return false;
+}
+
+bool CJournaledDeletion::Finish(int code) {
+  if (!m_journal || m_set.number == 0) return true;
+  m_set.deletions[0].outcome = code ? ChangeOutcome::Failed : ChangeOutcome::Deleted;
+  m_set.deletions[0].code = code;
+  if (m_journal->Rewrite(m_set)) return true;
+  m_strError = m_journal->Error();
+  return false;
+}

@@ -80,6 +80,27 @@ class CJournaledChange : public IStartTypeObserver {
   std::string m_strError;
 };
 
+// A deletion with its record: the service's configuration is written down
+// as a set before the service is deleted, for reference (a deletion cannot
+// be undone), and the outcome after. Without a journal nothing is recorded.
+class CJournaledDeletion {
+ public:
+  explicit CJournaledDeletion(CChangeJournal* journal) : m_journal(journal) {}
+
+  // Reads the configuration of the service open in manager and writes it.
+  // False, with Error(), when it cannot be read or written: then the
+  // service may not be deleted.
+  bool Begin(CServiceManager& manager, const std::string& serviceName, const std::string& source);
+  // The deletion's outcome: code 0 deleted, else failed with code.
+  bool Finish(int code);
+  const std::string& Error() const { return m_strError; }
+
+ private:
+  CChangeJournal* m_journal;
+  ChangeSet m_set;
+  std::string m_strError;
+};
+
 // Whether two service names are the same service (the manager compares
 // names without regard to letter case).
 bool SameServiceName(const std::string& a, const std::string& b);

@@ -30,17 +30,22 @@ bool IsSettableStartType(DWORD nStartType) {
 // change is made, the change, the icon. False when the service could not
 // be opened; the row is then left as it was.
 bool ApplyStartTypeToRow(DWORD nStartType, int nRow, CServiceManager& manager,
-                         IServiceRows& rows, IServiceWindow& window) {
+                         IServiceRows& rows, IServiceWindow& window,
+                         IStartTypeObserver* observer) {
   const std::string strName = rows.Text(nRow, kColServiceName);
   if (const int nOpen = manager.OpenServiceByName(strName, kAccessChangeStartType)) {
+    if (observer) observer->OnServiceSkipped(strName, nOpen);
     window.ReportServiceError(nOpen);
     return false;
   }
   const std::string strType = StartTypeName(nStartType);
   rows.SetText(nRow, kColStartType, strType);
-  if (const int nCode = manager.SetStartType(StartTypeFromName(strType))) {
-    window.ReportServiceError(nCode);
-  }
+  StartTypeResult result;
+  result.serviceName = strName;
+  result.newStartType = StartTypeFromName(strType);
+  result.code = manager.SetStartType(result.newStartType);
+  if (observer) observer->OnStartTypeSet(result);
+  if (result.code) window.ReportServiceError(result.code);
   rows.SetIcon(nRow, StartTypeIcon(nStartType));
   return true;
 }
@@ -91,13 +96,13 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
 }
 
 bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRows& rows,
-                                IServiceWindow& window) {
+                                IServiceWindow& window, IStartTypeObserver* observer) {
   if (!IsSettableStartType(nStartType)) return false;
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
   for (int nRow = 0; nRow < rows.Count(); ++nRow) {
     if (!rows.IsTicked(nRow)) continue;
-    ApplyStartTypeToRow(nStartType, nRow, manager, rows, window);
+    ApplyStartTypeToRow(nStartType, nRow, manager, rows, window, observer);
     manager.CloseService();
     rows.SetTicked(nRow, false);
   }
@@ -105,13 +110,14 @@ bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRo
 }
 
 bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSlot& slot,
-                                 IServiceRows& rows, IServiceWindow& window) {
+                                 IServiceRows& rows, IServiceWindow& window,
+                                 IStartTypeObserver* observer) {
   if (!IsSettableStartType(nStartType) || nSelectedItem < 0 || nSelectedItem >= rows.Count()) {
     return false;
   }
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
-  if (ApplyStartTypeToRow(nStartType, nSelectedItem, manager, rows, window)) {
+  if (ApplyStartTypeToRow(nStartType, nSelectedItem, manager, rows, window, observer)) {
     // The rule without accepted controls, which matter to running services
     // only, and those keep their control state.
     const std::string strState = rows.Text(nSelectedItem, kColState);
@@ -125,18 +131,19 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
 }
 
 bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window) {
+                     IServiceRows& rows, IServiceWindow& window, IStartTypeObserver* observer) {
   const auto nStartType = static_cast<DWORD>(nApplyValue);
   switch (nApplyMode) {
-    case kApplyTickedRows: return ApplyStartTypeToTickedRows(nStartType, slot, rows, window);
+    case kApplyTickedRows:
+      return ApplyStartTypeToTickedRows(nStartType, slot, rows, window, observer);
     case kApplySelectedRow:
-      return ApplyStartTypeToSelectedRow(nStartType, nSelectedItem, slot, rows, window);
+      return ApplyStartTypeToSelectedRow(nStartType, nSelectedItem, slot, rows, window, observer);
     default: return false;
   }
 }
 
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
-                           IServiceWindow& window, IMessageBoxApi& messages) {
+                           IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal* journal) {
   if (!RequireSelectedRow(nSelectedItem, messages)) return false;
   if (messages.MessageBoxA(nullptr, kTextDeleteQuestion, kServiceFailureCaption,
                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
@@ -144,18 +151,27 @@ bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows&
   }
   window.StopRefresh();
   bool bDeleted = false;
+  CJournaledDeletion record(journal);
+  bool bRecorded = true;
   {
     CServiceSlotGuard guard(slot);
     CServiceManager& manager = guard.Manager();
     const std::string strName = rows.Text(nSelectedItem, kColServiceName);
     if (const int nOpen = manager.OpenServiceByName(strName, kAccessDelete)) {
       window.ReportServiceError(nOpen);
+    } else if (!(bRecorded = record.Begin(manager, strName, kDeleteSource))) {
+      // Not deleted: told below, once the service is closed.
     } else if (const int nCode = manager.StopAndDelete()) {
+      record.Finish(nCode);
       window.ReportServiceError(nCode);
     } else {
+      record.Finish(0);
       bDeleted = true;
     }
     manager.CloseService();
+  }
+  if (!bRecorded) {
+    ShowPrompt(messages, (std::string(kJournalStoppedText) + "\n" + record.Error()).c_str());
   }
   if (bDeleted) {
     ShowPrompt(messages, kTextDeleted);
