@@ -115,6 +115,22 @@ void CloseReport(const CommandLineRequest& request, CommandLineContext& context,
   if (!reportWritten) context.writeLine("报告文件写入失败: " + request.report);
 }
 
+// The step of /import or /profile, with its results going to observer;
+// false when the file cannot be opened (said through messages).
+bool ApplyStep(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context,
+               IMessageBoxApi& messages, IStartTypeObserver& observer, const StartTypeApplyOptions& options) {
+  if (request.mode == CommandLineMode::Import) {
+    return ApplyConfigurationFile(manager, request.file, messages, observer, options);
+  }
+  ApplyProfile(manager, request.profile, observer, options, context.knowledge);
+  return true;
+}
+
+std::string ApplySource(const CommandLineRequest& request) {
+  return request.mode == CommandLineMode::Import ? "命令行 /import " + request.file
+                                                 : "命令行 /profile " + std::to_string(request.profile);
+}
+
 int Apply(const CommandLineRequest& request, CServiceManager& manager,
           CommandLineContext& context, IMessageBoxApi& messages) {
   File reportFile;
@@ -127,15 +143,27 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
     }
   }
   CReport report(context, reportFile.get());
+  // What is about to change is written to the journal first, read by a dry
+  // run of the same step; without its record nothing is changed.
+  CChangeJournal journal(context.journal);
+  CJournaledChange change(journal, report);
+  StartTypeApplyOptions dryRun;
+  dryRun.dryRun = true;
+  if (!request.dryRun) {
+    CChangePlan plan;
+    if (!ApplyStep(request, manager, context, messages, plan, dryRun)) return kExitBadArguments;
+    if (!change.Begin(plan, ApplySource(request))) {
+      context.writeLine(kJournalStoppedText);
+      context.writeLine(change.Error());
+      return kExitBadArguments;
+    }
+  }
   StartTypeApplyOptions options;
   options.readOldStartTypes = true;
   options.dryRun = request.dryRun;
-  if (request.mode == CommandLineMode::Import) {
-    if (!ApplyConfigurationFile(manager, request.file, messages, report, options)) {
-      return kExitBadArguments;
-    }
-  } else {
-    ApplyProfile(manager, request.profile, report, options, context.knowledge);
+  if (!ApplyStep(request, manager, context, messages, change, options)) return kExitBadArguments;
+  if (!change.Finish()) {
+    context.writeLine("更改已经完成, 但结果未能写入更改记录: " + change.Error());
   }
   if (request.dryRun) {
     context.writeLine("试运行: " + std::to_string(report.Applied()) +

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,9 @@ TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysItCouldNot) {
 TEST_F(CommandLineRunTest, ImportWithAFailureInTheMiddle) {
   WriteBytes(dir / "in.svc",
              "Alerter&已禁用\r\nMessenger&手动\r\nNotInstalled&自动\r\nThemes&自动\r\n");
-  scm.Find("Messenger")->markedForDelete = true;
+  // Marked for deletion after the services were read for the journal
+  // (earlier, the closing of that read would have removed it).
+  scm.BeforeNext("ChangeServiceConfigA", [this] { scm.Find("Messenger")->markedForDelete = true; });
 
   EXPECT_EQ(kExitSomeFailed, Run({"/import", Path("in.svc"), "/report", Path("report.txt")}));
 
@@ -401,6 +404,62 @@ TEST_F(CommandLineRunTest, UndoTakesBackTheNewestSetOrTheOneNamed) {
   console.clear();
   EXPECT_EQ(kExitAllApplied, Run({"/history"}));
   EXPECT_EQ("5\t2024-05-01 09:30:04\t命令行 撤销更改 4\t1 个服务, 已更改 1, 失败 0, 撤销了更改 4", console[0]);
+}
+
+// The set is in the journal before the first change call, with every
+// service the run is about to set; /history lists it and /undo puts every
+// start type back.
+TEST_F(CommandLineRunTest, ProfileAndImportAreRecordedFirstAndUndoneWhole) {
+  const std::map<std::string, DWORD> before = {{"Alerter", SERVICE_DEMAND_START},
+                                               {"Messenger", SERVICE_AUTO_START},
+                                               {"Themes", SERVICE_DISABLED}};
+  for (const auto& [source, args] : {std::pair<std::string, Args>{"命令行 /profile 5", {"/profile", "5"}},
+                                     {"命令行 /import " + Path("in.svc"), {"/import", Path("in.svc")}}}) {
+    SCOPED_TRACE(source);
+    WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nThemes&手动\r\nMessenger&已禁用\r\nThemes&自动\r\n");
+    files = CFakeJournalFiles();
+    int changesAtWrite = -1;
+    std::string journalAtFirstChange;
+    scm.BeforeNext("ChangeServiceConfigA", [&] {
+      changesAtWrite = scm.CallCount("ChangeServiceConfigA") - 1;
+      journalAtFirstChange = files.Contents(files.appDataFolder + "\\Kelvane\\000001.svc");
+    });
+    const int changes = scm.CallCount("ChangeServiceConfigA");
+    console.clear();
+    EXPECT_EQ(kExitAllApplied, Run(args));
+    EXPECT_EQ(changes, changesAtWrite);
+    ChangeSet written;
+    ASSERT_TRUE(ParseChangeSet(journalAtFirstChange, written));
+    EXPECT_EQ(source, written.source);
+    ASSERT_EQ(3u, written.changes.size());
+    EXPECT_FALSE(written.OutcomesRecorded());
+    for (const auto& [name, type] : before) EXPECT_NE(type, scm.Find(name)->startType) << name;
+
+    console.clear();
+    EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+    ASSERT_EQ(1u, console.size());
+    EXPECT_EQ("1\t2024-05-01 09:30:00\t" + source + "\t3 个服务, 已更改 3, 失败 0", console[0]);
+    EXPECT_EQ(kExitAllApplied, Run({"/undo"}));
+    for (const auto& [name, type] : before) EXPECT_EQ(type, scm.Find(name)->startType) << name;
+  }
+}
+
+TEST_F(CommandLineRunTest, NoRecordNoChange) {
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\n");
+  files.FailNext("CreateDirectoryA", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(kExitBadArguments, Run({"/import", Path("in.svc"), "/report", Path("r.txt")}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录无法写入, 没有更改任何服务。",
+                                      "更改记录文件夹 " + files.appDataFolder + "\\Kelvane 无法建立(错误 5)。"}),
+            console);
+  files.SetFreeSpace(0);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/profile", "5"}));
+  EXPECT_EQ("更改记录无法写入(错误 112)。", console.back());
+  EXPECT_EQ(0, ChangingCalls());
+  // A dry run changes nothing and needs no record.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/profile", "5", "/dry-run"}));
+  EXPECT_EQ("试运行: 3 个服务将被设置, 没有更改任何服务。", console.back());
 }
 
 TEST_F(CommandLineRunTest, UndoThatCannotBeMadeEndsWithCodeTwo) {
