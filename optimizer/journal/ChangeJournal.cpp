@@ -14,13 +14,11 @@ constexpr DWORD kReadChunk = 64 * 1024;
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
-std::string Text(const char* format, const std::string& text, long number = 0) {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, format, text.c_str(), number);
-  return buffer;
-}
-
 std::string Code(DWORD code) { return std::to_string(code); }
+
+std::string FolderText(const std::string& folder, const std::string& what) {
+  return "更改记录文件夹 " + folder + " " + what;
+}
 
 // The number of a file name of a set ("000017.svc"), or 0.
 int SetNumber(const std::string& name) {
@@ -120,11 +118,11 @@ CChangeJournal::FolderState CChangeJournal::CheckFolder(const std::string& folde
   const std::string problem = RightsProblem(folder, code);
   if (code != 0 && IsMissing(code)) return FolderState::Missing;
   if (code != 0) {
-    Fail(Text("更改记录文件夹 %s 的权限无法读取(错误 %ld)。", folder, static_cast<long>(code)));
+    Fail(FolderText(folder, "的权限无法读取(错误 " + Code(code) + ")。"));
     return FolderState::Refused;
   }
   if (!problem.empty()) {
-    Fail(Text("更改记录文件夹 %s 的权限不正确(", folder) + problem + "), 不能使用。");
+    Fail(FolderText(folder, "的权限不正确(" + problem + "), 不能使用。"));
     return FolderState::Refused;
   }
   return FolderState::Ours;
@@ -137,7 +135,7 @@ bool CChangeJournal::Numbers(const std::string& folder, std::vector<int>& number
   if (hFind == INVALID_HANDLE_VALUE) {
     const DWORD code = m_files.GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return true;
-    return Fail(Text("更改记录文件夹 %s 无法读取(错误 %ld)。", folder, static_cast<long>(code)));
+    return Fail(FolderText(folder, "无法读取(错误 " + Code(code) + ")。"));
   }
   do {
     const int number = SetNumber(found.cFileName);
@@ -261,11 +259,11 @@ bool CChangeJournal::Write(ChangeSet& set) {
   if (!m_files.CreateDirectoryA(folder.c_str(), &attributes)) {
     const DWORD code = m_files.GetLastError();
     if (code != ERROR_ALREADY_EXISTS) {
-      return Fail(Text("更改记录文件夹 %s 无法建立(错误 %ld)。", folder, static_cast<long>(code)));
+      return Fail(FolderText(folder, "无法建立(错误 " + Code(code) + ")。"));
     }
   }
   if (CheckFolder(folder) != FolderState::Ours) {
-    if (m_strError.empty()) Fail(Text("更改记录文件夹 %s 无法建立。", folder));
+    if (m_strError.empty()) Fail(FolderText(folder, "无法建立。"));
     return false;
   }
   std::vector<int> numbers;
@@ -298,7 +296,7 @@ bool CChangeJournal::Rewrite(const ChangeSet& set) {
   const std::string folder = Folder();
   if (folder.empty()) return Fail("找不到所有用户的应用程序数据文件夹。");
   if (CheckFolder(folder) != FolderState::Ours) {
-    if (m_strError.empty()) Fail(Text("更改记录文件夹 %s 不存在。", folder));
+    if (m_strError.empty()) Fail(FolderText(folder, "不存在。"));
     return false;
   }
   const std::string text = FormatChangeSet(set);
