@@ -3,14 +3,15 @@
 #include "journal/HistoryView.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
+#include "knowledge/configfile/Files.h"
 #include "framework/MessageBoxApi.h"
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <exception>
 #include <iterator>
-#include <memory>
+#include <new>
 
 namespace {
 
@@ -42,87 +43,103 @@ class CConsoleMessageBox : public IMessageBoxApi {
   CommandLineContext& m_context;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// The file and the system's reason, for a message.
+std::string FileAndReason(const std::string& path, int code, CommandLineContext& context) {
+  return code > 0 ? path + ": " + context.errorText(code) : path;
+}
 
-// One line per service: name, old start type, and the new start type or
-// the failure's code and text, separated by tabs. Lines go to the report
-// file, or to the console when there is none.
-class CReport : public IStartTypeObserver {
+// The report of a run: one line per outcome (services not installed are
+// only counted), written as it happens to a new file beside the report's
+// target, each line flushed, or to the console when there is no target.
+// The file takes the target's place when the run has ended normally; an
+// unfinished one is removed and the target stays as it was.
+class CRunReport : public IStartTypeObserver {
  public:
-  CReport(CommandLineContext& context, std::FILE* file) : m_context(context), m_file(file) {}
+  CRunReport(CommandLineContext& context, StartTypeTally& tally)
+      : m_context(context), m_tally(tally) {}
 
-  void OnStartTypeSet(const StartTypeResult& result) override {
-    std::string line = result.serviceName + "\t" + StartTypeName(result.oldStartType) + "\t";
-    if (result.code == 0) {
-      line += StartTypeName(result.newStartType);
-      ++m_applied;
-    } else {
-      line += "失败 " + std::to_string(result.code) + " " + m_context.errorText(result.code);
-      ++m_failed;
-    }
-    if (m_file) {
-      line += "\r\n";
-      if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
-    } else {
-      m_context.writeLine(line);
-    }
+  // Makes the file beside path; false, with the message written, when it
+  // cannot be.
+  bool Open(const std::string& path) {
+    m_path = path;
+    int error = 0;
+    if (TargetWritable(path, &error) && m_file.Create(path, &error)) return true;
+    m_context.writeLine("报告文件无法写入: " + FileAndReason(path, error, m_context));
+    return false;
   }
 
-  int Applied() const { return m_applied; }
-  int Failed() const { return m_failed; }
-  bool WriteFailed() const { return m_writeFailed; }
+  void OnOutcome(const StartTypeOutcome& outcome) override {
+    m_tally.Add(outcome);
+    if (outcome.kind == StartTypeOutcomeKind::kNotInstalled) return;
+    const std::string line = CommandLineReportLine(outcome, m_context.errorText);
+    if (!m_file.Get()) {
+      m_context.writeLine(line);
+    } else if (!WriteAndFlush(m_file.Get(), line + "\r\n", &m_writeError) && m_writeError == 0) {
+      m_writeError = -1;
+    }
+  }
+  // A line that could not be written ends the run: no service is changed
+  // that the report would not name.
+  bool KeepGoing() const override { return m_writeError == 0; }
+
+  // Puts the report in place; false, with the message written, when a line
+  // or the report itself could not be written.
+  bool Finish() {
+    if (m_writeError) {
+      m_context.writeLine("报告文件写入失败, 其余服务没有更改: " +
+                          FileAndReason(m_path, m_writeError, m_context));
+      return false;
+    }
+    int error = 0;
+    if (!m_file.Get() || m_file.PutInPlace(&error)) return true;
+    m_context.writeLine("报告文件写入失败: " + FileAndReason(m_path, error, m_context));
+    return false;
+  }
 
  private:
   CommandLineContext& m_context;
-  std::FILE* m_file;
-  int m_applied = 0;
-  int m_failed = 0;
-  bool m_writeFailed = false;
+  StartTypeTally& m_tally;
+  std::string m_path;
+  CFileBeside m_file;
+  int m_writeError = 0;
 };
 
 // The export, with each failed service's code on the console; the exit
 // code it earns.
 int Export(CServiceManager& manager, const std::string& path, CommandLineContext& context) {
   int failures = 0;
-  const bool written = WriteConfigurationFile(manager, path, [&](int code) {
-    ++failures;
-    context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
-  });
+  int error = 0;
+  const bool written = WriteConfigurationFile(
+      manager, path,
+      [&](int code) {
+        ++failures;
+        context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
+      },
+      &error);
   if (!written) {
-    context.writeLine("服务配置文件保存失败!");
+    context.writeLine(ExportFailureText(path, error > 0 ? context.errorText(error) : ""));
     return kExitBadArguments;
   }
   context.writeLine("服务配置文件保存成功!");
   return failures ? kExitSomeFailed : kExitAllApplied;
 }
 
-// The report file of /report, created; false (and said) when it cannot be.
-bool OpenReport(const CommandLineRequest& request, CommandLineContext& context, File& reportFile) {
-  if (request.report.empty()) return true;
-  reportFile.reset(std::fopen(request.report.c_str(), "wb"));
-  if (!reportFile) context.writeLine("报告文件无法写入: " + request.report);
-  return reportFile != nullptr;
-}
-
-// Closes the report file; says so when the report could not be written whole.
-void CloseReport(const CommandLineRequest& request, CommandLineContext& context, File& reportFile,
-                 const CReport& report) {
-  bool reportWritten = !report.WriteFailed();
-  if (reportFile) reportWritten = std::fclose(reportFile.release()) == 0 && reportWritten;
-  if (!reportWritten) context.writeLine("报告文件写入失败: " + request.report);
-}
-
-// The step of /import or /profile, with its results going to observer;
-// false when the file cannot be opened (said through messages).
-bool ApplyStep(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context,
-               IMessageBoxApi& messages, IStartTypeObserver& observer, const StartTypeApplyOptions& options) {
-  if (request.mode == CommandLineMode::Import) {
-    return ApplyConfigurationFile(manager, request.file, messages, observer, options);
+// The input file read through before anything else is opened: false, with
+// the message written, when it cannot be read or names no start type.
+bool CheckInputFile(const std::string& path, CommandLineContext& context) {
+  int named = 0;
+  const int error = ReadConfigurationLines(path, [&named](int, const ConfigurationLine& line) {
+    if (line.kind == ConfigurationLine::kStartType) ++named;
+    return true;
+  });
+  if (error) {
+    context.writeLine("文件错误！请选择正确的配置文件！ " + FileAndReason(path, error, context));
+    return false;
   }
-  ApplyProfile(manager, request.profile, observer, options, context.knowledge);
+  if (named == 0) {
+    context.writeLine("文件中没有指定启动类型的行, 没有更改任何服务: " + path);
+    return false;
+  }
   return true;
 }
 
@@ -132,9 +149,9 @@ std::string ApplySource(const CommandLineRequest& request) {
 }
 
 int Apply(const CommandLineRequest& request, CServiceManager& manager,
-          CommandLineContext& context, IMessageBoxApi& messages) {
-  File reportFile;
-  if (!OpenReport(request, context, reportFile)) return kExitBadArguments;
+          CommandLineContext& context, StartTypeTally& tally) {
+  CRunReport report(context, tally);
+  if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
   if (!request.backup.empty()) {
     const int backup = Export(manager, request.backup, context);
     if (backup != kExitAllApplied) {
@@ -142,16 +159,19 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
       return backup;
     }
   }
-  CReport report(context, reportFile.get());
   // What is about to change is written to the journal first, read by a dry
   // run of the same step; without its record nothing is changed.
   CChangeJournal journal(context.journal);
   CJournaledChange change(journal, report);
-  StartTypeApplyOptions dryRun;
-  dryRun.dryRun = true;
   if (!request.dryRun) {
     CChangePlan plan;
-    if (!ApplyStep(request, manager, context, messages, plan, dryRun)) return kExitBadArguments;
+    StartTypeApplyOptions dryRun;
+    dryRun.dryRun = true;
+    if (request.mode == CommandLineMode::Import) {
+      ApplyConfigurationFile(manager, request.file, plan, dryRun);
+    } else {
+      ApplyProfile(manager, request.profile, plan, dryRun, context.knowledge);
+    }
     if (!change.Begin(plan, ApplySource(request))) {
       context.writeLine(kJournalStoppedText);
       context.writeLine(change.Error());
@@ -160,20 +180,23 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
   }
   StartTypeApplyOptions options;
   options.readOldStartTypes = true;
+  options.skipUnchanged = true;
   options.dryRun = request.dryRun;
-  if (!ApplyStep(request, manager, context, messages, change, options)) return kExitBadArguments;
-  if (!change.Finish()) {
-    context.writeLine("更改已经完成, 但结果未能写入更改记录: " + change.Error());
-  }
-  if (request.dryRun) {
-    context.writeLine("试运行: " + std::to_string(report.Applied()) +
-                      " 个服务将被设置, 没有更改任何服务。");
+  if (request.mode == CommandLineMode::Import) {
+    if (int error = ApplyConfigurationFile(manager, request.file, change, options)) {
+      change.Finish();
+      context.writeLine("文件错误！请选择正确的配置文件！ " +
+                        FileAndReason(request.file, error, context));
+      context.writeLine(CommandLineSummary(tally, request.dryRun));
+      return tally.applied && !request.dryRun ? kExitSomeFailed : kExitBadArguments;
+    }
   } else {
-    context.writeLine("已设置 " + std::to_string(report.Applied()) + " 个服务, 失败 " +
-                      std::to_string(report.Failed()) + " 个。");
+    ApplyProfile(manager, request.profile, change, options, context.knowledge);
   }
-  CloseReport(request, context, reportFile, report);
-  return report.Failed() ? kExitSomeFailed : kExitAllApplied;
+  if (!change.Finish()) context.writeLine("更改已经完成, 但结果未能写入更改记录: " + change.Error());
+  const bool reported = report.Finish();
+  context.writeLine(CommandLineSummary(tally, request.dryRun));
+  return reported ? CommandLineExitCode(tally) : kExitBadArguments;
 }
 
 // One line of /history: number, time, source, and what became of the
@@ -214,7 +237,8 @@ int History(CommandLineContext& context) {
   return kExitAllApplied;
 }
 
-int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context) {
+int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context,
+         StartTypeTally& tally) {
   CChangeJournal journal(context.journal);
   int number = request.undo;
   if (number == 0) {
@@ -229,14 +253,13 @@ int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLin
     }
     number = entries.front().number;
   }
-  File reportFile;
-  if (!OpenReport(request, context, reportFile)) return kExitBadArguments;
-  CReport report(context, reportFile.get());
+  CRunReport report(context, tally);
+  if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
   const UndoResult result = UndoChangeSet(number, manager, journal, UndoSourceText("命令行", number),
                                           request.dryRun, report);
   if (!result.bDone) {
     context.writeLine(result.error);
-    CloseReport(request, context, reportFile, report);
+    report.Finish();
     return kExitBadArguments;
   }
   if (request.dryRun) {
@@ -246,11 +269,11 @@ int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLin
         context.writeLine(step.serviceName + "\t" + UndoVerdictText(step.verdict));
         continue;
       }
-      StartTypeResult would;
+      StartTypeOutcome would;
       would.serviceName = step.serviceName;
       would.oldStartType = step.currentStartType;
       would.newStartType = step.restoreStartType;
-      report.OnStartTypeSet(would);
+      report.OnOutcome(would);
       ++restorable;
     }
     context.writeLine("试运行: " + std::to_string(restorable) + " 个服务将被恢复, 没有更改任何服务。");
@@ -262,8 +285,37 @@ int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLin
       at = end + 1;
     }
   }
-  CloseReport(request, context, reportFile, report);
+  const bool reported = report.Finish();
+  if (!reported) return kExitBadArguments;
   return result.failed ? kExitSomeFailed : kExitAllApplied;
+}
+
+// Which two options name one file, or null.
+const char* SameFileOptions(const CommandLineRequest& request) {
+  if (request.report.empty()) return nullptr;
+  if (request.mode == CommandLineMode::Import && SameFilePath(request.report, request.file)) {
+    return "/import 和 /report";
+  }
+  if (!request.backup.empty() && SameFilePath(request.report, request.backup)) {
+    return "/backup 和 /report";
+  }
+  return nullptr;
+}
+
+int Run(const CommandLineRequest& request, CommandLineContext& context, StartTypeTally& tally) {
+  if (request.mode == CommandLineMode::Import && !CheckInputFile(request.file, context)) {
+    return kExitBadArguments;
+  }
+  if (request.mode == CommandLineMode::History) return History(context);
+  CConsoleMessageBox messages(context);
+  CServiceManager manager(context.system, messages);
+  if (!manager.HasManager()) {
+    context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
+    return kExitNoServiceManager;
+  }
+  if (request.mode == CommandLineMode::Export) return Export(manager, request.file, context);
+  if (request.mode == CommandLineMode::Undo) return Undo(request, manager, context, tally);
+  return Apply(request, manager, context, tally);
 }
 
 }  // namespace
@@ -412,7 +464,8 @@ const char* CommandLineUsage() {
          "不带参数时打开主窗口。\r\n"
          "\r\n"
          "  /export 文件        把所有系统服务的启动类型导出为 .svc 配置文件\r\n"
-         "  /import 文件        应用 .svc 配置文件中的启动类型, 未安装的服务跳过\r\n"
+         "  /import 文件        应用 .svc 配置文件中的启动类型; 未安装的服务跳过,\r\n"
+         "                      已是该启动类型的服务不再设置\r\n"
          "  /profile N          应用预设配置 N: 1 默认配置, 2 安全配置, 3 网络配置,\r\n"
          "                      4 游戏配置, 5 发烧配置\r\n"
          "  /backup 文件        与 /profile 一起: 先导出当前启动类型, 导出失败则不应用\r\n"
@@ -420,15 +473,51 @@ const char* CommandLineUsage() {
          "  /undo [N]           撤销编号为 N 的更改(不指定时为最近一次): 只恢复启动类型\r\n"
          "                      仍为该次更改所设的服务, 之后又被更改过的服务保持不变\r\n"
          "  /report 文件        与 /import、/profile 或 /undo 一起: 每个服务一行, 写出\r\n"
-         "                      服务名、原启动类型和新启动类型或失败代码; 不指定时写到控制台\r\n"
+         "                      服务名、原启动类型和新启动类型、未改变或失败代码; 运行\r\n"
+         "                      结束后才替换原文件; 不指定时写到控制台\r\n"
          "  /dry-run            与 /import、/profile 或 /undo 一起: 只报告将要设置的启动\r\n"
          "                      类型, 不更改任何服务\r\n"
          "  /?                  显示本说明\r\n"
          "\r\n"
          "每次更改启动类型之前, 都先把更改前的启动类型写入更改记录; 记录无法写入时不做更改。\r\n"
          "\r\n"
-         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写或\r\n"
-         "          更改记录不可用, 3 无法打开服务控制管理器";
+         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写、\r\n"
+         "          文件中没有指定启动类型的行或更改记录不可用, 3 无法打开服务控制管理器";
+}
+
+std::string CommandLineReportLine(const StartTypeOutcome& outcome,
+                                  const std::function<std::string(int code)>& errorText) {
+  const std::string head = outcome.serviceName + "\t";
+  const std::string old = head + StartTypeName(outcome.oldStartType) + "\t";
+  const std::string where = "跳过 第 " + std::to_string(outcome.line) + " 行: ";
+  switch (outcome.kind) {
+    case StartTypeOutcomeKind::kApplied: return old + StartTypeName(outcome.newStartType);
+    case StartTypeOutcomeKind::kUnchanged: return old + "未改变";
+    case StartTypeOutcomeKind::kNotInstalled:
+      return head + "\t跳过 " + std::to_string(outcome.code) + " " + errorText(outcome.code);
+    case StartTypeOutcomeKind::kUnknownWord: return head + "\t" + where + "启动类型无法识别";
+    case StartTypeOutcomeKind::kUnreadableLine: return head + "\t" + where + "无法读取";
+    case StartTypeOutcomeKind::kFailed:
+      return old + "失败 " + std::to_string(outcome.code) + " " + errorText(outcome.code);
+  }
+  return std::string();
+}
+
+std::string CommandLineSummary(const StartTypeTally& tally, bool dryRun) {
+  const std::string counts =
+      "未改变 " + std::to_string(tally.unchanged) + " 个, 跳过 " + std::to_string(tally.Skipped()) +
+      " 个 (未安装 " + std::to_string(tally.notInstalled) + " 个, 启动类型无法识别 " +
+      std::to_string(tally.unknownWord) + " 行, 无法读取 " + std::to_string(tally.unreadableLine) +
+      " 行), 失败 " + std::to_string(tally.failed) + " 个";
+  if (dryRun) {
+    return "试运行: " + std::to_string(tally.applied) + " 个服务将被设置, " + counts +
+           "; 没有更改任何服务。";
+  }
+  return "已设置 " + std::to_string(tally.applied) + " 个服务, " + counts + "。";
+}
+
+int CommandLineExitCode(const StartTypeTally& tally) {
+  return tally.failed ? kExitSomeFailed : kExitAllApplied;
 }
 
 int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context) {
@@ -441,18 +530,30 @@ int RunCommandLine(const CommandLineRequest& request, CommandLineContext& contex
       context.writeLine(request.error);
       context.writeLine(CommandLineUsage());
       return kExitBadArguments;
-    case CommandLineMode::History:
-      return History(context);
     default:
       break;
   }
-  CConsoleMessageBox messages(context);
-  CServiceManager manager(context.system, messages);
-  if (!manager.HasManager()) {
-    context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
-    return kExitNoServiceManager;
+  StartTypeTally tally;
+  std::string reason;
+  try {
+    // Checked before anything is opened: the report would destroy the file.
+    if (const char* options = SameFileOptions(request)) {
+      context.writeLine(std::string(options) + " 指定了同一个文件, 没有更改任何服务。");
+      return kExitBadArguments;
+    }
+    return Run(request, context, tally);
+  } catch (const std::bad_alloc&) {
+    reason = "内存不足";
+  } catch (const std::exception& failure) {
+    reason = failure.what();
+  } catch (...) {
+    reason = "未知错误";
   }
-  if (request.mode == CommandLineMode::Export) return Export(manager, request.file, context);
-  if (request.mode == CommandLineMode::Undo) return Undo(request, manager, context);
-  return Apply(request, manager, context, messages);
+  // Nothing thrown leaves the program: the run ends with one line.
+  const int changed = request.dryRun ? 0 : tally.applied;
+  try {
+    context.writeLine("操作中止 (" + reason + "), 已设置 " + std::to_string(changed) + " 个服务。");
+  } catch (...) {
+  }
+  return changed ? kExitSomeFailed : kExitBadArguments;
 }

@@ -1,11 +1,11 @@
 #include "cli/CommandLineMain.h"
 
 #include "cli/CommandLine.h"
+#include "knowledge/configfile/Files.h"
 #include "service/SystemServiceControl.h"
 
 #include <windows.h>
 
-#include <new>
 #include <string>
 
 namespace {
@@ -46,18 +46,6 @@ class CParentConsole {
   bool m_bOwned = false;
 };
 
-// The system's message for an error code, without its line break.
-std::string SystemErrorText(int code) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    --length;
-  }
-  return std::string(text, length);
-}
-
 }  // namespace
 
 bool HasCommandLineArguments(const char* lpCmdLine) {
@@ -71,10 +59,12 @@ int RunKelvaneCommandLine(const char* lpCmdLine) {
   CommandLineContext context{system, journal,
                              [&console](const std::string& line) { console.WriteLine(line); },
                              SystemErrorText};
+  // RunCommandLine lets nothing out; what is left is the arguments' split
+  // and parse, before anything is opened.
   try {
     return RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
-  } catch (const std::bad_alloc&) {
-    console.WriteLine("内存不足, 操作中止。");
-    return kExitSomeFailed;
+  } catch (...) {
+    console.WriteLine("操作中止, 没有更改任何服务。");
+    return kExitBadArguments;
   }
 }

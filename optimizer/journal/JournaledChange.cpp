@@ -16,18 +16,30 @@ bool SameServiceName(const std::string& a, const std::string& b) {
   return true;
 }
 
-void CChangePlan::OnStartTypeSet(const StartTypeResult& result) {
-  if (!Known(result.oldStartType)) {
-    if (m_strUnreadable.empty()) m_strUnreadable = result.serviceName;
-    return;
+void CChangePlan::OnOutcome(const StartTypeOutcome& outcome) {
+  switch (outcome.kind) {
+    case StartTypeOutcomeKind::kApplied:
+      if (!Known(outcome.oldStartType)) {
+        if (m_strUnreadable.empty()) m_strUnreadable = outcome.serviceName;
+        return;
+      }
+      Add(outcome.serviceName, outcome.oldStartType, outcome.newStartType);
+      return;
+    case StartTypeOutcomeKind::kUnchanged:
+      // Back at its type by a later line of the same run: still planned.
+      for (ServiceChange& change : m_changes) {
+        if (SameServiceName(change.serviceName, outcome.serviceName)) change.newStartType = outcome.newStartType;
+      }
+      return;
+    default:
+      return;
   }
-  Add(result.serviceName, result.oldStartType, result.newStartType);
 }
 
 void CChangePlan::Read(CServiceManager& manager, const std::string& serviceName, DWORD newStartType) {
   StartTypeApplyOptions dryRun;
   dryRun.dryRun = true;
-  ApplyServiceStartType(manager, serviceName, newStartType, dryRun, *this);
+  OnOutcome(CStartTypeApplier(manager, dryRun).Apply(serviceName, newStartType));
 }
 
 void CChangePlan::Add(const std::string& serviceName, DWORD oldStartType, DWORD newStartType) {
@@ -76,35 +88,35 @@ ServiceChange* CJournaledChange::Find(const std::string& serviceName) {
   return nullptr;
 }
 
-void CJournaledChange::OnStartTypeSet(const StartTypeResult& result) {
-  if (Written()) {
-    ServiceChange* change = Find(result.serviceName);
-    // A service the dry run did not see (installed since, or a file that
-    // changed under it) is kept when its start type before is known.
-    if (!change && Known(result.oldStartType)) {
-      ServiceChange added;
-      added.serviceName = result.serviceName;
-      added.oldStartType = result.oldStartType;
-      m_set.changes.push_back(added);
-      change = &m_set.changes.back();
-    }
-    if (change) {
-      change->newStartType = result.newStartType;
-      change->code = result.code;
-      change->outcome = result.code != 0 ? ChangeOutcome::Failed
-                        : change->oldStartType == result.newStartType ? ChangeOutcome::Unchanged
-                                                                       : ChangeOutcome::Changed;
+void CJournaledChange::OnOutcome(const StartTypeOutcome& outcome) {
+  ServiceChange* change = Written() ? Find(outcome.serviceName) : nullptr;
+  // A service the dry run did not see (installed since, or a file that
+  // changed under it) is kept when its start type before is known.
+  if (Written() && !change && outcome.kind == StartTypeOutcomeKind::kApplied && Known(outcome.oldStartType)) {
+    ServiceChange added;
+    added.serviceName = outcome.serviceName;
+    added.oldStartType = outcome.oldStartType;
+    m_set.changes.push_back(added);
+    change = &m_set.changes.back();
+  }
+  if (change) {
+    change->code = outcome.code;
+    switch (outcome.kind) {
+      case StartTypeOutcomeKind::kApplied:
+      case StartTypeOutcomeKind::kUnchanged:
+        change->newStartType = outcome.newStartType;
+        change->outcome = change->oldStartType == outcome.newStartType ? ChangeOutcome::Unchanged
+                                                                        : ChangeOutcome::Changed;
+        break;
+      case StartTypeOutcomeKind::kFailed:
+        change->outcome = ChangeOutcome::Failed;
+        break;
+      default:
+        change->outcome = ChangeOutcome::Skipped;
+        break;
     }
   }
-  m_next.OnStartTypeSet(result);
-}
-
-void CJournaledChange::OnServiceSkipped(const std::string& serviceName, int code) {
-  if (ServiceChange* change = Written() ? Find(serviceName) : nullptr) {
-    change->outcome = ChangeOutcome::Skipped;
-    change->code = code;
-  }
-  m_next.OnServiceSkipped(serviceName, code);
+  m_next.OnOutcome(outcome);
 }
 
 bool CJournaledChange::Finish() {

@@ -26,7 +26,9 @@ constexpr char kJournalStoppedText[] = "更改记录无法写入, 没有更改�
 // the start type it has now and the last one the change gives it.
 class CChangePlan : public IStartTypeObserver {
  public:
-  void OnStartTypeSet(const StartTypeResult& result) override;
+  // A dry run's outcome: what would be set is planned; what is already at
+  // its type, not installed or refused is not about to change.
+  void OnOutcome(const StartTypeOutcome& outcome) override;
 
   // A dry run of one service: opened for reading, its start type read.
   // A service that cannot be opened is left out.
@@ -59,8 +61,8 @@ class CJournaledChange : public IStartTypeObserver {
   // written: then nothing may be changed.
   bool Begin(const CChangePlan& plan, const std::string& source, int undoes = 0);
 
-  void OnStartTypeSet(const StartTypeResult& result) override;
-  void OnServiceSkipped(const std::string& serviceName, int code) override;
+  void OnOutcome(const StartTypeOutcome& outcome) override;
+  bool KeepGoing() const override { return m_next.KeepGoing(); }
 
   // Writes the outcomes into the set; a service the change never reached
   // counts as skipped. False, with Error(), when they cannot be written.

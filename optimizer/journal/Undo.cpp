@@ -99,8 +99,10 @@ UndoResult UndoChangeSet(int number, CServiceManager& manager, CChangeJournal& j
   }
   StartTypeApplyOptions readOld;
   readOld.readOldStartTypes = true;
+  CStartTypeApplier applier(manager, readOld);
   for (const ServiceChange& restore : plan.Changes()) {
-    ApplyServiceStartType(manager, restore.serviceName, restore.newStartType, readOld, change);
+    if (!change.KeepGoing()) break;
+    change.OnOutcome(applier.Apply(restore.serviceName, restore.newStartType));
   }
   if (!change.Finish()) result.outcomeError = change.Error();
   result.undoSet = change.Set();

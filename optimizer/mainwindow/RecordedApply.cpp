@@ -13,6 +13,8 @@ bool IsSettableStartType(int nStartType) {
   return nStartType == SERVICE_AUTO_START || nStartType == SERVICE_DEMAND_START || nStartType == SERVICE_DISABLED;
 }
 
+constexpr char kFileErrorText[] = "文件错误！请选择正确的配置文件！";
+
 void Tell(IMessageBoxApi& messages, const std::string& strText) {
   messages.MessageBoxA(nullptr, strText.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
 }
@@ -37,7 +39,9 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       ApplyProfile(manager, request.nValue, plan, dryRun);
       return true;
     case kApplyFile:
-      return ApplyConfigurationFile(manager, request.strPath, messages, plan, dryRun);
+      if (ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
+      Tell(messages, kFileErrorText);
+      return false;
   }
   return false;
 }
@@ -85,7 +89,7 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
       ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      ApplyConfigurationFile(manager, request.strPath, messages, change);
+      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) Tell(messages, kFileErrorText);
       break;
     default:
       ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows, window, &change);

@@ -32,20 +32,25 @@ bool IsSettableStartType(DWORD nStartType) {
 bool ApplyStartTypeToRow(DWORD nStartType, int nRow, CServiceManager& manager,
                          IServiceRows& rows, IServiceWindow& window,
                          IStartTypeObserver* observer) {
-  const std::string strName = rows.Text(nRow, kColServiceName);
-  if (const int nOpen = manager.OpenServiceByName(strName, kAccessChangeStartType)) {
-    if (observer) observer->OnServiceSkipped(strName, nOpen);
+  StartTypeOutcome outcome;
+  outcome.serviceName = rows.Text(nRow, kColServiceName);
+  if (const int nOpen = manager.OpenServiceByName(outcome.serviceName, kAccessChangeStartType)) {
+    outcome.kind = nOpen == ERROR_SERVICE_DOES_NOT_EXIST ? StartTypeOutcomeKind::kNotInstalled
+                                                         : StartTypeOutcomeKind::kFailed;
+    outcome.code = nOpen;
+    if (observer) observer->OnOutcome(outcome);
     window.ReportServiceError(nOpen);
     return false;
   }
   const std::string strType = StartTypeName(nStartType);
   rows.SetText(nRow, kColStartType, strType);
-  StartTypeResult result;
-  result.serviceName = strName;
-  result.newStartType = StartTypeFromName(strType);
-  result.code = manager.SetStartType(result.newStartType);
-  if (observer) observer->OnStartTypeSet(result);
-  if (result.code) window.ReportServiceError(result.code);
+  outcome.newStartType = StartTypeFromName(strType);
+  if ((outcome.code = manager.SetStartType(outcome.newStartType)) != 0) {
+    outcome.kind = StartTypeOutcomeKind::kFailed;
+    outcome.failedStep = StartTypeStep::kChange;
+  }
+  if (observer) observer->OnOutcome(outcome);
+  if (outcome.code) window.ReportServiceError(outcome.code);
   rows.SetIcon(nRow, StartTypeIcon(nStartType));
   return true;
 }

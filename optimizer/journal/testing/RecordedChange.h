@@ -18,7 +18,8 @@ inline int RecordedChange(CServiceManager& manager, CChangeJournal& journal, con
   IStartTypeObserver ignore;
   CJournaledChange change(journal, observer ? *observer : ignore);
   if (!change.Begin(plan, source)) return 0;
-  for (const auto& [name, type] : changes) ApplyServiceStartType(manager, name, type, {}, change);
+  CStartTypeApplier applier(manager, StartTypeApplyOptions());
+  for (const auto& [name, type] : changes) change.OnOutcome(applier.Apply(name, type));
   change.Finish();
   return change.Set().number;
 }

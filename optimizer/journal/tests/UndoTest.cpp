@@ -14,8 +14,9 @@
 namespace {
 
 struct Counter : IStartTypeObserver {
-  void OnStartTypeSet(const StartTypeResult& result) override { set.push_back(result.serviceName); }
-  void OnServiceSkipped(const std::string& name, int) override { skipped.push_back(name); }
+  void OnOutcome(const StartTypeOutcome& outcome) override {
+    (outcome.kind == StartTypeOutcomeKind::kNotInstalled ? skipped : set).push_back(outcome.serviceName);
+  }
   std::vector<std::string> set, skipped;
 };
 
@@ -62,7 +63,8 @@ TEST_F(UndoTest, ASetIsWrittenBeforeTheFirstChangeAndItsOutcomesAfter) {
   ChangeSet before;
   ASSERT_TRUE(ParseChangeSet(fileAtFirstChange, before));
   EXPECT_FALSE(before.OutcomesRecorded());
-  ASSERT_EQ(3u, before.changes.size());
+  // Browser, already manual, is not about to change.
+  ASSERT_EQ(2u, before.changes.size());
   EXPECT_EQ(3, scm.CallCount("ChangeServiceConfigA"));
 
   const ChangeSet after = Read(1);
@@ -73,10 +75,9 @@ TEST_F(UndoTest, ASetIsWrittenBeforeTheFirstChangeAndItsOutcomesAfter) {
     ChangeOutcome outcome;
     int code;
   } expected[] = {{"Alerter", 2, 4, ChangeOutcome::Changed, 0},
-                  {"Browser", 3, 3, ChangeOutcome::Unchanged, 0},
                   {"Dhcp", 2, 1, ChangeOutcome::Failed, ERROR_INVALID_PARAMETER}};
-  ASSERT_EQ(3u, after.changes.size());
-  for (std::size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(2u, after.changes.size());
+  for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(expected[i].name, after.changes[i].serviceName);
     EXPECT_EQ(expected[i].oldType, after.changes[i].oldStartType);
     EXPECT_EQ(expected[i].newType, after.changes[i].newStartType);

@@ -91,8 +91,9 @@ TEST_F(RecordedApplyTest, EachPathWritesItsSetBeforeItsFirstChange) {
   } cases[] = {
       {"ticked rows", kApplyTickedRows, SERVICE_DEMAND_START, 1, {0, 2}, "", {"Alerter", "Themes"}, 2},
       {"selected row", kApplySelectedRow, SERVICE_DISABLED, 1, {}, "", {"Messenger"}, 1},
-      {"profile", kApplyProfile, 5, -1, {}, "", {"Alerter", "Messenger", "Themes"}, 3},
-      {"file", kApplyFile, 0, -1, {}, "Themes&手动\r\nNotInstalled&自动\r\nAlerter&已禁用\r\nThemes&自动\r\n",
+      // Messenger is disabled already: set again, but not about to change.
+      {"profile", kApplyProfile, 5, -1, {}, "", {"Alerter", "Themes"}, 3},
+      {"file", kApplyFile, 0, -1, {}, "Themes&手动\r\nNotInstalled&自动\r\nAlerter&手动\r\nThemes&自动\r\n",
        {"Themes", "Alerter"}, 3},
   };
   for (const auto& c : cases) {
