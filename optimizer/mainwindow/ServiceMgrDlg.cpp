@@ -1,5 +1,6 @@
 #include "mainwindow/ServiceMgrDlg.h"
 
+#include "journal/HistoryDlg.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigFileDialogs.h"
 #include "knowledge/configfile/ConfigurationFile.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceOperations.h"
 #include "mainwindow/ProgressDlg.h"
+#include "mainwindow/RecordedApply.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
 #include "startup/RunRegistry.h"
@@ -616,6 +618,9 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
     case ID_STARTUP_ITEMS:
       RunStartupItems();
       return true;
+    case ID_CHANGE_HISTORY:
+      RunChangeHistory();
+      return true;
     case IDC_ABOUT:
     case ID_APP_ABOUT:
       ShowAboutBox();
@@ -678,7 +683,7 @@ void CServiceMgrDlg::ControlSelectedRow(WORD wCommand) {
 void CServiceMgrDlg::DeleteSelectedRow() {
   FollowListSelection();
   const int nRows = m_list.Count();
-  DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages);
+  DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages, &m_journal);
   if (m_list.Count() < nRows) {
     // The service is gone, and with it the row the pane described.
     m_nSelectedItem = -1;
@@ -691,6 +696,7 @@ void CServiceMgrDlg::ApplyToTickedRows(int nStartType, const char* pszNoRowText)
   if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages, pszNoRowText)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplyTickedRows;
+  m_strApplySource = TickedRowsSource(nStartType);
   RunProgressDialog();
   FollowListSelection();
 }
@@ -700,30 +706,25 @@ void CServiceMgrDlg::ApplyToSelectedRow(int nStartType) {
   if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplySelectedRow;
+  m_strApplySource = SelectedRowSource(nStartType);
   ApplyStartTypes();
   FollowListSelection();
 }
 
 void CServiceMgrDlg::ApplyStartTypes() {
-  switch (m_nApplyMode) {
-    case kApplyProfile: {
-      CServiceSlotGuard guard(m_slot);
-      CReportFailedChanges observer([this](int nCode) { ReportServiceError(nCode); });
-      ::ApplyProfile(guard.Manager(), m_nApplyValue, observer);
-      return;
-    }
-    case kApplyFile: {
-      CServiceSlotGuard guard(m_slot);
-      ::ApplyConfigurationFile(guard.Manager(), m_strImportPath, m_toolMessages);
-      return;
-    }
-  }
-  ::ApplyStartTypes(m_nApplyMode, m_nApplyValue, m_nSelectedItem, m_slot, m_list, *this);
+  ApplyRequest request;
+  request.nMode = m_nApplyMode;
+  request.nValue = m_nApplyValue;
+  request.nSelectedItem = m_nSelectedItem;
+  request.strPath = m_strImportPath;
+  request.strSource = m_strApplySource;
+  m_undoResult = ApplyStartTypesRecorded(request, m_slot, m_list, *this, m_toolMessages, m_journal);
 }
 
 void CServiceMgrDlg::ApplyProfile(int nProfile) {
   m_nApplyMode = kApplyProfile;
   m_nApplyValue = nProfile;
+  m_strApplySource = ProfileSource(nProfile);
   RunProgressDialog();
 }
 
@@ -731,7 +732,18 @@ void CServiceMgrDlg::ApplyConfigurationFile(const std::string& strPath) {
   m_strImportPath = strPath;
   m_nApplyValue = 0;
   m_nApplyMode = kApplyFile;
+  // The wizard applies its answers as a file.
+  m_strApplySource = m_bWizardOpen ? std::string(kWizardSource) : ImportSource(strPath);
   RunProgressDialog();
+}
+
+UndoResult CServiceMgrDlg::UndoChangeSet(int number) {
+  m_nApplyMode = kApplyUndo;
+  m_nApplyValue = number;
+  m_undoResult = UndoResult();
+  m_undoResult.error = "撤销未能进行, 没有更改任何服务。";
+  RunProgressDialog();
+  return m_undoResult;
 }
 
 HWND CServiceMgrDlg::FileDialogOwner() const {
@@ -765,12 +777,19 @@ void CServiceMgrDlg::RunOptimizeWizard() {
   // the slot while it is open, so the refresh waits until it is closed.
   CServiceSlotGuard guard(m_slot);
   COptimizeWizardDlg dlg(*this, m_toolMessages, guard.Manager(), m_answerFiles, VersionQuery(), m_hWnd);
+  m_bWizardOpen = true;
   dlg.DoModal();
+  m_bWizardOpen = false;
 }
 
 void CServiceMgrDlg::RunStartupItems() {
   CSystemRunRegistry registry;
   CStartupDlg dlg(registry, m_toolMessages, m_hWnd);
+  dlg.DoModal();
+}
+
+void CServiceMgrDlg::RunChangeHistory() {
+  CChangeHistoryDlg dlg(m_journal, *this, m_toolMessages, m_hWnd);
   dlg.DoModal();
 }
 

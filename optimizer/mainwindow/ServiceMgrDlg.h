@@ -6,6 +6,7 @@
 
 #include "framework/Controls.h"
 #include "framework/MessageBoxApi.h"
+#include "journal/HistoryView.h"
 #include "knowledge/ConfigurationHost.h"
 #include "knowledge/wizard/AnswerFileApi.h"
 #include "knowledge/wizard/SystemVersion.h"
@@ -65,7 +66,10 @@ class CActiveOwnerMessageBox : public IMessageBoxApi {
   const HWND& m_hFallback;
 };
 
-class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfigurationHost {
+class CServiceMgrDlg : public CSkinDialog,
+                       public IServiceWindow,
+                       public IConfigurationHost,
+                       public IChangeHistoryHost {
  public:
   CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages, HWND hParent = nullptr);
   ~CServiceMgrDlg() override;
@@ -88,6 +92,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void ApplyProfile(int nProfile) override;
   void ApplyConfigurationFile(const std::string& strPath) override;
 
+  // IChangeHistoryHost: the undo (apply mode 5) in the progress dialog.
+  UndoResult UndoChangeSet(int number) override;
+
   // The import command: the open dialog, then the chosen file applied.
   void ImportConfiguration();
 
@@ -108,7 +115,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   // Sets start types by m_nApplyMode and m_nApplyValue: 1 the ticked rows,
   // 2 the selected row, 3 profile m_nApplyValue (failed changes reported),
   // 4 the file m_strImportPath (nothing reported but a file that cannot be
-  // opened).
+  // opened), 5 the undo of change set m_nApplyValue. What is about to
+  // change is written to the change journal first (RecordedApply.h).
   void ApplyStartTypes();
   const std::string& GetImportPath() const { return m_strImportPath; }
 
@@ -172,6 +180,7 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void RunQuickConfiguration();
   void RunOptimizeWizard();
   void RunStartupItems();
+  void RunChangeHistory();
   // The owner of a file dialog: the dialog the user is in.
   HWND FileDialogOwner() const;
   // Writes a fill into the rows, and its count line.
@@ -211,6 +220,12 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   bool m_bLookAtEveryKey = false;
   CServiceErrorReporter m_reporter;
   std::string m_strImportPath;
+  // What started the change m_nApplyMode asks for, as the journal names it.
+  std::string m_strApplySource;
+  CSystemJournalFiles m_journalFiles;
+  CChangeJournal m_journal{m_journalFiles};
+  UndoResult m_undoResult;
+  bool m_bWizardOpen = false;
   CServiceListCtrl m_list;
   // Controls 1044, 1023, 1008, 1006, 1005, 1042, 1043, 1022, 1021, 1020,
   // 1001, 1002, 1000, 1011, 1010, 1009, 1007.

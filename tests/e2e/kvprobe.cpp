@@ -70,6 +70,14 @@
 //   kvprobe create-services PREFIX COUNT START  COUNT throw-away services
 //                                          PREFIX000, PREFIX001, ...
 //   kvprobe delete-services PREFIX COUNT   deletes those of them that exist
+//   kvprobe rows-in ID LIST COLUMNS        the rows of list LIST of the dialog that
+//                                          has ID, one a line, columns tab-separated
+//   kvprobe rights PATH                    "user SID" of this program, "owner SID"
+//                                          and one "allow|deny SID mask flags" line
+//                                          per entry of the file or folder's access
+//                                          list; 1 when Everyone, Users, Authenticated
+//                                          Users or Interactive are let in, 2 when it
+//                                          cannot be read
 #include <windows.h>
 #include <commctrl.h>
 
@@ -81,6 +89,7 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "common/SecurityDescriptor.h"
 
 namespace {
 
@@ -188,18 +197,19 @@ std::string RemoteItemText(HWND hList, CRemote& remote, int nRow, int nColumn) {
   return text;
 }
 
-std::vector<std::vector<std::string>> ReadRows(HWND hDlg) {
-  HWND hList = GetDlgItem(hDlg, kListId);
+std::vector<std::vector<std::string>> ReadListRows(HWND hList, int nColumns) {
   CRemote remote(hList);
   std::vector<std::vector<std::string>> rows;
   const int nCount = static_cast<int>(SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
   for (int nRow = 0; nRow < nCount; ++nRow) {
     std::vector<std::string> row;
-    for (int nColumn = 0; nColumn < kColumns; ++nColumn) row.push_back(RemoteItemText(hList, remote, nRow, nColumn));
+    for (int nColumn = 0; nColumn < nColumns; ++nColumn) row.push_back(RemoteItemText(hList, remote, nRow, nColumn));
     rows.push_back(row);
   }
   return rows;
 }
+
+std::vector<std::vector<std::string>> ReadRows(HWND hDlg) { return ReadListRows(GetDlgItem(hDlg, kListId), kColumns); }
 
 std::string ControlText(HWND hDlg, int nId) {
   char sz[4096] = {};
@@ -602,6 +612,41 @@ int PrintStartType(const std::string& strName) {
   return 0;
 }
 
+int PrintRights(const std::string& strPath) {
+  HANDLE hToken = nullptr;
+  BYTE user[256] = {};
+  DWORD cbUser = 0;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken) &&
+      GetTokenInformation(hToken, TokenUser, user, sizeof user, &cbUser)) {
+    PSID pSid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+    std::printf("user %s\n", SidText(static_cast<BYTE*>(pSid), GetLengthSid(pSid)).c_str());
+  }
+  if (hToken) CloseHandle(hToken);
+  const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD cbNeeded = 0;
+  GetFileSecurityA(strPath.c_str(), wanted, nullptr, 0, &cbNeeded);
+  std::vector<BYTE> descriptor(cbNeeded ? cbNeeded : 1);
+  SecurityDescriptorInfo info;
+  if (!GetFileSecurityA(strPath.c_str(), wanted, descriptor.data(), cbNeeded, &cbNeeded) ||
+      !ReadSecurityDescriptor(descriptor.data(), descriptor.size(), info)) {
+    std::printf("the rights of %s cannot be read: %lu\n", strPath.c_str(), GetLastError());
+    return 2;
+  }
+  std::printf("owner %s\n", info.owner.c_str());
+  if (!info.daclPresent) std::printf("allow S-1-1-0 everything (no list)\n");
+  const char* const others[] = {"S-1-1-0", "S-1-5-32-545", "S-1-5-11", "S-1-5-4"};
+  int nOthers = info.daclPresent ? 0 : 1;
+  for (const SecurityEntry& entry : info.entries) {
+    const bool bAllow = entry.type == kAccessAllowedEntry;
+    std::printf("%s %s 0x%08lX 0x%02X\n", bAllow ? "allow" : "deny", entry.sid.c_str(),
+                static_cast<unsigned long>(entry.mask), entry.flags);
+    for (const char* other : others) {
+      if (bAllow && entry.mask != 0 && entry.sid == other) ++nOthers;
+    }
+  }
+  return nOthers ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -630,6 +675,17 @@ int main(int argc, char** argv) {
   if (strVerb == "dialog-text") return DialogText();
   if (strVerb == "wait-dialog-with") return WaitDialogWith(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
   if (strVerb == "type-file-name") return TypeFileName(arg(2));
+  if (strVerb == "rights") return PrintRights(arg(2));
+  if (strVerb == "rows-in") {
+    HWND hOther = FindOtherDialog(std::atoi(arg(2).c_str()));
+    if (!hOther) return 1;
+    for (const auto& row : ReadListRows(GetDlgItem(hOther, std::atoi(arg(3).c_str())), std::atoi(arg(4).c_str()))) {
+      std::string line;
+      for (const auto& text : row) line += (line.empty() ? "" : "\t") + ToUtf8(text);
+      std::printf("%s\n", line.c_str());
+    }
+    return 0;
+  }
   if (strVerb == "press-in" || strVerb == "check-in" || strVerb == "text-in") {
     HWND hOther = FindOtherDialog(std::atoi(arg(2).c_str()));
     if (!hOther) return 1;
