@@ -244,6 +244,7 @@ TEST(MainWindowWithoutManager, TheFirstFillEndsTheProgram) {
   dlg.SetLayeredWindowFunction(IgnoreAlpha);
   ASSERT_TRUE(dlg.Create());
   HWND hDlg = dlg.GetSafeHwnd();
+  ::ShowWindow(hDlg, SW_SHOWNA);
   ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "服务句柄无效!程序将退出!");

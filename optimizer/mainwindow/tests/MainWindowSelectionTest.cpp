@@ -47,6 +47,8 @@ class MainWindowSelection : public ::testing::Test {
     dlg.SetLayeredWindowFunction(IgnoreAlpha);
     ASSERT_TRUE(dlg.Create());
     hDlg = dlg.GetSafeHwnd();
+    // Shown as the modal run shows it; the first fade-in tick fills the list.
+    ::ShowWindow(hDlg, SW_SHOWNA);
     ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
     list.AttachDlgItem(hDlg, IDC_SERVICE_LIST);
     tree.AttachDlgItem(hDlg, IDC_CATEGORY_TREE);
