@@ -12,7 +12,7 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog)
+win_targets=(kv_service_bench kv_servicelist_bench kv_fleet_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
   cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -30,6 +30,7 @@ cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
 echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
+echo "targets: Fleet50Machines_Parallel8 ratio (to one machine at a time) at most 0.2"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake arch=win32
@@ -68,6 +69,8 @@ scripts/with-display bash -c '
     "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
   echo "-- service list refresh and ticked start-type change against the real service control manager"
   run "$BENCH_DIR/kv_servicelist_bench.exe" 6
+  echo "-- 50 machines at /parallel 8 beside one at a time, on the Win32 threads (target: at most 0.2x)"
+  run "$BENCH_DIR/kv_fleet_bench.exe" 2
   echo "-- service layer against the real service control manager"
   run "$BENCH_DIR/kv_service_bench.exe" 50
   rc=$?
