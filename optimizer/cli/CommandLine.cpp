@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/MachineCommand.h"
+#include "fleet/MachineList.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "framework/MessageBoxApi.h"
@@ -82,13 +84,15 @@ class CReport : public IStartTypeObserver {
 };
 
 // The export, with each failed service's code on the console; the exit
-// code it earns.
-int Export(CServiceManager& manager, const std::string& path, CommandLineContext& context) {
+// code it earns. The failures are counted in outcome.
+int Export(CServiceManager& manager, const std::string& path, CommandLineContext& context,
+           MachineOutcome& outcome) {
   int failures = 0;
   const bool written = WriteConfigurationFile(manager, path, [&](int code) {
     ++failures;
     context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
   });
+  outcome.failed += failures;
   if (!written) {
     context.writeLine("服务配置文件保存失败!");
     return kExitBadArguments;
@@ -98,7 +102,7 @@ int Export(CServiceManager& manager, const std::string& path, CommandLineContext
 }
 
 int Apply(const CommandLineRequest& request, CServiceManager& manager,
-          CommandLineContext& context, IMessageBoxApi& messages) {
+          CommandLineContext& context, IMessageBoxApi& messages, MachineOutcome& outcome) {
   File reportFile;
   if (!request.report.empty()) {
     reportFile.reset(std::fopen(request.report.c_str(), "wb"));
@@ -108,7 +112,8 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
     }
   }
   if (!request.backup.empty()) {
-    const int backup = Export(manager, request.backup, context);
+    MachineOutcome backupOutcome;
+    const int backup = Export(manager, request.backup, context, backupOutcome);
     if (backup != kExitAllApplied) {
       context.writeLine("备份未能完成, 没有更改任何服务。");
       return backup;
@@ -135,7 +140,33 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
                       std::to_string(report.Failed()) + " 个。");
   }
   if (!reportWritten) context.writeLine("报告文件写入失败: " + request.report);
+  outcome.applied = report.Applied();
+  outcome.failed = report.Failed();
   return report.Failed() ? kExitSomeFailed : kExitAllApplied;
+}
+
+// A number of decimal digits only, within [low, high].
+bool NumberFrom(const std::string& text, int low, int high, int* number) {
+  if (text.empty() || text.size() > 6) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  *number = value;
+  return true;
+}
+
+// The summary's words for a machine's exit code.
+std::string ResultText(int exitCode) {
+  switch (exitCode) {
+    case kExitAllApplied: return "成功";
+    case kExitSomeFailed: return "部分失败";
+    case kExitBadArguments: return "文件错误";
+    case kExitNoServiceManager: return "无法连接";
+    default: return "未完成";
+  }
 }
 
 }  // namespace
@@ -193,23 +224,28 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineRequest request;
   if (args.empty()) return request;
-  bool seen[7] = {};
-  enum { kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage };
+  enum {
+    kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage,
+    kComputer, kComputers, kParallel, kTimeout, kOptionCount
+  };
+  bool seen[kOptionCount] = {};
   const struct {
     const char* name;
     int option;
     bool takesValue;
-  } options[] = {{"/export", kExport, true},  {"/import", kImport, true},
-                 {"/profile", kProfile, true}, {"/report", kReport, true},
-                 {"/backup", kBackup, true},   {"/dry-run", kDryRun, false},
-                 {"/?", kUsage, false}};
+  } options[] = {{"/export", kExport, true},       {"/import", kImport, true},
+                 {"/profile", kProfile, true},     {"/report", kReport, true},
+                 {"/backup", kBackup, true},       {"/dry-run", kDryRun, false},
+                 {"/?", kUsage, false},            {"/computer", kComputer, true},
+                 {"/computers", kComputers, true}, {"/parallel", kParallel, true},
+                 {"/timeout", kTimeout, true}};
   auto find = [&options](const std::string& arg) {
     const std::string name = Lowered(arg);
     const auto* option = std::begin(options);
     while (option != std::end(options) && name != option->name) ++option;
     return option;
   };
-  std::string profile;
+  std::string profile, computer, parallel, timeout;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto* option = find(args[i]);
     if (option == std::end(options)) return Bad("未知参数: " + args[i]);
@@ -227,6 +263,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
       case kProfile: profile = value; break;
       case kReport: request.report = value; break;
       case kBackup: request.backup = value; break;
+      case kComputer: computer = value; break;
+      case kComputers: request.computers = value; break;
+      case kParallel: parallel = value; break;
+      case kTimeout: timeout = value; break;
     }
   }
   const int modes = seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage];
@@ -245,6 +285,24 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
       return Bad("配置编号应为 1 到 5: " + profile);
     }
     request.profile = profile[0] - '0';
+  }
+  if (seen[kComputer] && seen[kComputers]) return Bad("/computer 与 /computers 只能用一个");
+  if (seen[kComputer] && !MachineNameFrom(computer, &request.computer)) {
+    return Bad("不是计算机名: " + computer);
+  }
+  if (seen[kParallel] && !seen[kComputers]) return Bad("/parallel 只能与 /computers 一起使用");
+  if (seen[kParallel] &&
+      !NumberFrom(parallel, 1, kMaxParallelMachines, &request.parallel)) {
+    return Bad("同时处理的计算机数应为 1 到 " + std::to_string(kMaxParallelMachines) + ": " +
+               parallel);
+  }
+  if (seen[kTimeout] && !seen[kComputer] && !seen[kComputers]) {
+    return Bad("/timeout 只能与 /computer 或 /computers 一起使用");
+  }
+  if (seen[kTimeout] &&
+      !NumberFrom(timeout, 1, kMaxMachineTimeoutSeconds, &request.timeoutSeconds)) {
+    return Bad("每台计算机的时限应为 1 到 " + std::to_string(kMaxMachineTimeoutSeconds) +
+               " 秒: " + timeout);
   }
   request.mode = seen[kExport] ? CommandLineMode::Export
                  : seen[kImport] ? CommandLineMode::Import
@@ -266,10 +324,18 @@ const char* CommandLineUsage() {
          "                      原启动类型和新启动类型或失败代码; 不指定时写到控制台\r\n"
          "  /dry-run            与 /import 或 /profile 一起: 只报告将要设置的启动类型,\r\n"
          "                      不更改任何服务\r\n"
+         "  /computer 计算机名  在另一台计算机上执行 (需要该计算机的管理员权限)\r\n"
+         "  /computers 文件     在列表文件中的每台计算机上执行: 每行一个计算机名, # 开始\r\n"
+         "                      注释; /export、/backup 和 /report 的值此时是文件夹, 每台\r\n"
+         "                      计算机写一个文件 (计算机名.svc 或 计算机名.txt)\r\n"
+         "  /parallel N         与 /computers 一起: 同时处理 N 台计算机 (1 到 64, 默认 8)\r\n"
+         "  /timeout 秒         与 /computer 或 /computers 一起: 每台计算机的时限\r\n"
+         "                      (1 到 86400, 默认 60), 超过时限的计算机不再等待\r\n"
          "  /?                  显示本说明\r\n"
          "\r\n"
          "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误或文件无法读写,\r\n"
-         "          3 无法打开服务控制管理器";
+         "          3 无法打开服务控制管理器, 4 计算机超过时限未完成;\r\n"
+         "          多台计算机时为各台中最大的代码";
 }
 
 int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context) {
@@ -285,12 +351,32 @@ int RunCommandLine(const CommandLineRequest& request, CommandLineContext& contex
     default:
       break;
   }
-  CConsoleMessageBox messages(context);
-  CServiceManager manager(context.system, messages);
-  if (!manager.HasManager()) {
-    context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
-    return kExitNoServiceManager;
+  if (!request.computer.empty() || !request.computers.empty()) {
+    return RunOnComputers(request, context);
   }
-  if (request.mode == CommandLineMode::Export) return Export(manager, request.file, context);
-  return Apply(request, manager, context, messages);
+  return RunOnMachine(request, context, std::string()).exitCode;
+}
+
+MachineOutcome RunOnMachine(const CommandLineRequest& request, CommandLineContext& context,
+                            const std::string& machine) {
+  CConsoleMessageBox messages(context);
+  CServiceManager manager(context.system, messages, machine);
+  MachineOutcome outcome;
+  if (!manager.HasManager()) {
+    const int code = manager.ManagerError();
+    if (machine.empty()) {
+      context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
+    } else {
+      context.writeLine("无法打开计算机 " + machine + " 的服务控制管理器: " +
+                        std::to_string(code) + " " + context.errorText(code));
+    }
+    outcome.exitCode = kExitNoServiceManager;
+    outcome.result = ResultText(outcome.exitCode) + " " + std::to_string(code);
+    return outcome;
+  }
+  outcome.exitCode = request.mode == CommandLineMode::Export
+                         ? Export(manager, request.file, context, outcome)
+                         : Apply(request, manager, context, messages, outcome);
+  outcome.result = ResultText(outcome.exitCode);
+  return outcome;
 }

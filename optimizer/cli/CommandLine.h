@@ -7,21 +7,30 @@
 //   Kelvane.exe /import FILE [/report FILE] [/dry-run]
 //   Kelvane.exe /profile N [/backup FILE] [/report FILE] [/dry-run]
 //   Kelvane.exe /?
+// Each of the first three also on another machine (/computer NAME), or on
+// every machine of a list file (/computers FILE [/parallel N]), each with a
+// time limit (/timeout S).
 #pragma once
 
+#include "fleet/FleetRun.h"
 #include "knowledge/KnowledgeBase.h"
 #include "service/ServiceControl.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+// On many machines the run ends with the highest code any machine gave.
 enum CommandLineExitCode {
   kExitAllApplied = 0,
   kExitSomeFailed = 1,    // the report says which services
   kExitBadArguments = 2,  // also an unreadable or unwritable file
   kExitNoServiceManager = 3,
+  kExitUnfinished = 4,    // a machine did not finish within its time limit
 };
+
+constexpr int kMaxMachineTimeoutSeconds = 86400;
 
 enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile };
 
@@ -32,6 +41,10 @@ struct CommandLineRequest {
   std::string report;    // /report, empty for the console
   std::string backup;    // /backup, empty for none
   bool dryRun = false;   // /dry-run
+  std::string computer;  // /computer, without its leading "\\"
+  std::string computers;  // /computers: the file listing the machines
+  int parallel = kDefaultParallelMachines;           // /parallel
+  int timeoutSeconds = kDefaultMachineTimeoutSeconds;  // /timeout
   std::string error;     // what is wrong with bad arguments
 };
 
@@ -55,6 +68,10 @@ struct CommandLineContext {
   // The system's text for an error code, for the report.
   std::function<std::string(int code)> errorText;
   const CKnowledgeSource& knowledge = ProgramKnowledge();
+  // The service control manager binding each machine's thread uses
+  // (/computer, /computers); without one they share system. What it gives
+  // may outlive the run: a machine past its time limit keeps it.
+  std::function<std::shared_ptr<IServiceControl>(const std::string& machine)> connect = nullptr;
 };
 
 // Runs a request that is not for the window; the result is the exit code.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -64,16 +65,28 @@ bool HasCommandLineArguments(const char* lpCmdLine) {
   return lpCmdLine && !SplitCommandLine(lpCmdLine).empty();
 }
 
-int RunKelvaneCommandLine(const char* lpCmdLine) {
-  CParentConsole console;
-  CSystemServiceControl system;
-  CommandLineContext context{system,
-                             [&console](const std::string& line) { console.WriteLine(line); },
-                             SystemErrorText};
-  try {
-    return RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
-  } catch (const std::bad_alloc&) {
-    console.WriteLine("内存不足, 操作中止。");
-    return kExitSomeFailed;
+void RunKelvaneCommandLine(const char* lpCmdLine) {
+  int exitCode = kExitSomeFailed;
+  {
+    CParentConsole console;
+    CSystemServiceControl system;
+    // Each machine's thread gets a binding of its own, which it keeps
+    // should it be given up on.
+    CommandLineContext context{system,
+                               [&console](const std::string& line) { console.WriteLine(line); },
+                               SystemErrorText, ProgramKnowledge(),
+                               [](const std::string&) -> std::shared_ptr<IServiceControl> {
+                                 return std::make_shared<CSystemServiceControl>();
+                               }};
+    try {
+      exitCode = RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
+    } catch (const std::bad_alloc&) {
+      console.WriteLine("内存不足, 操作中止。");
+    }
   }
+  // A machine's thread given up on at its time limit may still be inside a
+  // call to that machine. ExitProcess ends such threads first, before the
+  // runtime tears down what they might still use (returning from WinMain
+  // would run the static destructors while they run).
+  ExitProcess(static_cast<UINT>(exitCode));
 }
