@@ -97,6 +97,41 @@ expect_type "$m" 3
 expect_type "$d" 4
 utf8 "$work/report.txt" | grep -qx "$m	自动	手动" || fail "report lacks $m"
 
+# Other machines. Wine's service manager takes every machine name as this
+# machine, so "localhost" and this machine's own name are two machines that
+# both reach the prefix's manager (and no call leaves this machine).
+host=$(win cmd /c 'echo %COMPUTERNAME%' </dev/null | tr -d '\r')
+[ -n "$host" ] || fail "no computer name"
+expect_code 0 /export "$wwork\\one.svc" /computer "\\\\$host"
+utf8 "$work/one.svc" | grep -qx "$a&自动" || fail "/computer export lacks $a"
+printf '# the lab\r\nlocalhost\r\n\r\n\\\\%s  # by the window\r\nLOCALHOST\r\n' "$host" >"$work/lab.txt"
+mkdir -p "$work/exports" "$work/reports"
+expect_code 0 /export "$wwork\\exports" /computers "$wwork\\lab.txt"
+for machine in localhost "$host"; do
+  utf8 "$work/exports/$machine.svc" | grep -qx "$d&已禁用" || fail "no export of $machine"
+done
+# Re-type the throw-away services on both, then put them back on both.
+iconv -f UTF-8 -t GBK <<<"$a&已禁用
+$m&自动
+$d&手动" | sed 's/$/\r/' >"$work/flip.svc"
+expect_code 0 /import "$wwork\\flip.svc" /computers "$wwork\\lab.txt" /parallel 2
+expect_type "$a" 4
+expect_type "$m" 2
+expect_type "$d" 3
+expect_code 0 /import "$wwork\\mine.svc" /computers "$wwork\\lab.txt" /report "$wwork\\reports" /timeout 30
+expect_type "$a" 2
+expect_type "$m" 3
+expect_type "$d" 4
+grep -qx '==== localhost ====' "$work/out.txt" || fail "no block for localhost"
+grep -qx "==== $host ====" "$work/out.txt" || fail "no block for $host"
+[ "$(grep -c '^==== ' "$work/out.txt")" = 2 ] || fail "a machine listed twice got two blocks"
+grep -q '^计算机 *结果 *设置 *未变 *跳过 *失败 *秒$' "$work/out.txt" || { cat "$work/out.txt" >&2; fail "no summary heading"; }
+grep -Eq '^localhost +成功 +3 +0 +0 +0 +[0-9]+\.[0-9]$' "$work/out.txt" || fail "no summary row for localhost"
+grep -Eq "^$host +成功 +3 +0 +0 +0 +[0-9]+\.[0-9]$" "$work/out.txt" || fail "no summary row for $host"
+for machine in localhost "$host"; do
+  utf8 "$work/reports/$machine.txt" | grep -q "^$a	.*	自动$" || fail "no report for $machine"
+done
+
 # Profile 5 with a backup: the export is written first, then the profile
 # applied.
 expect_code 0 /profile 5 /backup "$wwork\\backup.svc"
