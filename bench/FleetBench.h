@@ -62,12 +62,12 @@ inline FleetBenchResult RunFleetBench(int parallel) {
     CFakeMessageBox boxes;
     CServiceManager manager(*systems.at(machine), boxes, machine);
     struct Count : IStartTypeObserver {
-      int set = 0;
-      void OnStartTypeSet(const StartTypeResult& result) override { set += result.code == 0; }
+      StartTypeTally tally;
+      void OnOutcome(const StartTypeOutcome& outcome) override { tally.Add(outcome); }
     } count;
     ApplyProfile(manager, 5, count);
     MachineOutcome outcome;
-    outcome.applied = count.set;
+    outcome.applied = count.tally.applied;
     return outcome;
   };
   std::unique_ptr<IWorkerThreads> threads = MakeWorkerThreads();

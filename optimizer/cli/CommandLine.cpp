@@ -4,13 +4,14 @@
 #include "fleet/MachineList.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
+#include "knowledge/configfile/Files.h"
 #include "framework/MessageBoxApi.h"
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 
-#include <cstdio>
+#include <exception>
 #include <iterator>
-#include <memory>
+#include <new>
 
 namespace {
 
@@ -42,107 +43,187 @@ class CConsoleMessageBox : public IMessageBoxApi {
   CommandLineContext& m_context;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// The file and the system's reason, for a message.
+std::string FileAndReason(const std::string& path, int code, CommandLineContext& context) {
+  return code > 0 ? path + ": " + context.errorText(code) : path;
+}
 
-// One line per service: name, old start type, and the new start type or
-// the failure's code and text, separated by tabs. Lines go to the report
-// file, or to the console when there is none.
-class CReport : public IStartTypeObserver {
+// The report of a run: one line per outcome (services not installed are
+// only counted), written as it happens to a new file beside the report's
+// target, each line flushed, or to the console when there is no target.
+// The file takes the target's place when the run has ended normally; an
+// unfinished one is removed and the target stays as it was.
+class CRunReport : public IStartTypeObserver {
  public:
-  CReport(CommandLineContext& context, std::FILE* file) : m_context(context), m_file(file) {}
+  CRunReport(CommandLineContext& context, StartTypeTally& tally)
+      : m_context(context), m_tally(tally) {}
 
-  void OnStartTypeSet(const StartTypeResult& result) override {
-    std::string line = result.serviceName + "\t" + StartTypeName(result.oldStartType) + "\t";
-    if (result.code == 0) {
-      line += StartTypeName(result.newStartType);
-      ++m_applied;
-    } else {
-      line += "失败 " + std::to_string(result.code) + " " + m_context.errorText(result.code);
-      ++m_failed;
-    }
-    if (m_file) {
-      line += "\r\n";
-      if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
-    } else {
-      m_context.writeLine(line);
-    }
+  // Makes the file beside path; false, with the message written, when it
+  // cannot be.
+  bool Open(const std::string& path) {
+    m_path = path;
+    int error = 0;
+    if (TargetWritable(path, &error) && m_file.Create(path, &error)) return true;
+    m_context.writeLine("报告文件无法写入: " + FileAndReason(path, error, m_context));
+    return false;
   }
 
-  int Applied() const { return m_applied; }
-  int Failed() const { return m_failed; }
-  bool WriteFailed() const { return m_writeFailed; }
+  void OnOutcome(const StartTypeOutcome& outcome) override {
+    m_tally.Add(outcome);
+    if (outcome.kind == StartTypeOutcomeKind::kNotInstalled) return;
+    const std::string line = CommandLineReportLine(outcome, m_context.errorText);
+    if (!m_file.Get()) {
+      m_context.writeLine(line);
+    } else if (!WriteAndFlush(m_file.Get(), line + "\r\n", &m_writeError) && m_writeError == 0) {
+      m_writeError = -1;
+    }
+  }
+  // A line that could not be written ends the run: no service is changed
+  // that the report would not name.
+  bool KeepGoing() const override { return m_writeError == 0; }
+
+  // Puts the report in place; false, with the message written, when a line
+  // or the report itself could not be written.
+  bool Finish() {
+    if (m_writeError) {
+      m_context.writeLine("报告文件写入失败, 其余服务没有更改: " +
+                          FileAndReason(m_path, m_writeError, m_context));
+      return false;
+    }
+    int error = 0;
+    if (!m_file.Get() || m_file.PutInPlace(&error)) return true;
+    m_context.writeLine("报告文件写入失败: " + FileAndReason(m_path, error, m_context));
+    return false;
+  }
 
  private:
   CommandLineContext& m_context;
-  std::FILE* m_file;
-  int m_applied = 0;
-  int m_failed = 0;
-  bool m_writeFailed = false;
+  StartTypeTally& m_tally;
+  std::string m_path;
+  CFileBeside m_file;
+  int m_writeError = 0;
 };
 
 // The export, with each failed service's code on the console; the exit
-// code it earns. The failures are counted in outcome.
+// code it earns. The failed services are added to failed.
 int Export(CServiceManager& manager, const std::string& path, CommandLineContext& context,
-           MachineOutcome& outcome) {
+           int& failed) {
   int failures = 0;
-  const bool written = WriteConfigurationFile(manager, path, [&](int code) {
-    ++failures;
-    context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
-  });
-  outcome.failed += failures;
+  int error = 0;
+  const bool written = WriteConfigurationFile(
+      manager, path,
+      [&](int code) {
+        ++failures;
+        context.writeLine("失败 " + std::to_string(code) + " " + context.errorText(code));
+      },
+      &error);
+  failed += failures;
   if (!written) {
-    context.writeLine("服务配置文件保存失败!");
+    context.writeLine(ExportFailureText(path, error > 0 ? context.errorText(error) : ""));
     return kExitBadArguments;
   }
   context.writeLine("服务配置文件保存成功!");
   return failures ? kExitSomeFailed : kExitAllApplied;
 }
 
-int Apply(const CommandLineRequest& request, CServiceManager& manager,
-          CommandLineContext& context, IMessageBoxApi& messages, MachineOutcome& outcome) {
-  File reportFile;
-  if (!request.report.empty()) {
-    reportFile.reset(std::fopen(request.report.c_str(), "wb"));
-    if (!reportFile) {
-      context.writeLine("报告文件无法写入: " + request.report);
-      return kExitBadArguments;
-    }
+// The input file read through before anything else is opened: false, with
+// the message written, when it cannot be read or names no start type.
+bool CheckInputFile(const std::string& path, CommandLineContext& context) {
+  int named = 0;
+  const int error = ReadConfigurationLines(path, [&named](int, const ConfigurationLine& line) {
+    if (line.kind == ConfigurationLine::kStartType) ++named;
+    return true;
+  });
+  if (error) {
+    context.writeLine("文件错误！请选择正确的配置文件！ " + FileAndReason(path, error, context));
+    return false;
   }
+  if (named == 0) {
+    context.writeLine("文件中没有指定启动类型的行, 没有更改任何服务: " + path);
+    return false;
+  }
+  return true;
+}
+
+int Apply(const CommandLineRequest& request, CServiceManager& manager,
+          CommandLineContext& context, StartTypeTally& tally) {
+  CRunReport report(context, tally);
+  if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
   if (!request.backup.empty()) {
-    MachineOutcome backupOutcome;
-    const int backup = Export(manager, request.backup, context, backupOutcome);
+    int backupFailures = 0;
+    const int backup = Export(manager, request.backup, context, backupFailures);
     if (backup != kExitAllApplied) {
       context.writeLine("备份未能完成, 没有更改任何服务。");
       return backup;
     }
   }
-  CReport report(context, reportFile.get());
   StartTypeApplyOptions options;
   options.readOldStartTypes = true;
+  options.skipUnchanged = true;
   options.dryRun = request.dryRun;
   if (request.mode == CommandLineMode::Import) {
-    if (!ApplyConfigurationFile(manager, request.file, messages, report, options)) {
-      return kExitBadArguments;
+    if (int error = ApplyConfigurationFile(manager, request.file, report, options)) {
+      context.writeLine("文件错误！请选择正确的配置文件！ " +
+                        FileAndReason(request.file, error, context));
+      context.writeLine(CommandLineSummary(tally, request.dryRun));
+      return tally.applied && !request.dryRun ? kExitSomeFailed : kExitBadArguments;
     }
   } else {
     ApplyProfile(manager, request.profile, report, options, context.knowledge);
   }
-  bool reportWritten = !report.WriteFailed();
-  if (reportFile) reportWritten = std::fclose(reportFile.release()) == 0 && reportWritten;
-  if (request.dryRun) {
-    context.writeLine("试运行: " + std::to_string(report.Applied()) +
-                      " 个服务将被设置, 没有更改任何服务。");
-  } else {
-    context.writeLine("已设置 " + std::to_string(report.Applied()) + " 个服务, 失败 " +
-                      std::to_string(report.Failed()) + " 个。");
+  const bool reported = report.Finish();
+  context.writeLine(CommandLineSummary(tally, request.dryRun));
+  return reported ? CommandLineExitCode(tally) : kExitBadArguments;
+}
+
+// Which two options name one file, or null.
+const char* SameFileOptions(const CommandLineRequest& request) {
+  if (request.report.empty()) return nullptr;
+  if (request.mode == CommandLineMode::Import && SameFilePath(request.report, request.file)) {
+    return "/import 和 /report";
   }
-  if (!reportWritten) context.writeLine("报告文件写入失败: " + request.report);
-  outcome.applied = report.Applied();
-  outcome.failed = report.Failed();
-  return report.Failed() ? kExitSomeFailed : kExitAllApplied;
+  if (!request.backup.empty() && SameFilePath(request.report, request.backup)) {
+    return "/backup 和 /report";
+  }
+  return nullptr;
+}
+
+// The summary's words for a machine's exit code.
+std::string ResultText(int exitCode) {
+  switch (exitCode) {
+    case kExitAllApplied: return "成功";
+    case kExitSomeFailed: return "部分失败";
+    case kExitBadArguments: return "文件错误";
+    case kExitNoServiceManager: return "无法连接";
+    default: return "未完成";
+  }
+}
+
+// The request on machine ("" for this one). The start types' outcomes go
+// to tally; the export's failed services and the result of a manager that
+// cannot be opened go to outcome.
+int Run(const CommandLineRequest& request, CommandLineContext& context, const std::string& machine,
+        StartTypeTally& tally, MachineOutcome& outcome) {
+  if (request.mode == CommandLineMode::Import && !CheckInputFile(request.file, context)) {
+    return kExitBadArguments;
+  }
+  CConsoleMessageBox messages(context);
+  CServiceManager manager(context.system, messages, machine);
+  if (!manager.HasManager()) {
+    const int code = manager.ManagerError();
+    if (machine.empty()) {
+      context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
+    } else {
+      context.writeLine("无法打开计算机 " + machine + " 的服务控制管理器: " +
+                        std::to_string(code) + " " + context.errorText(code));
+    }
+    outcome.result = ResultText(kExitNoServiceManager) + " " + std::to_string(code);
+    return kExitNoServiceManager;
+  }
+  if (request.mode == CommandLineMode::Export) {
+    return Export(manager, request.file, context, outcome.failed);
+  }
+  return Apply(request, manager, context, tally);
 }
 
 // A number of decimal digits only, within [low, high].
@@ -156,17 +237,6 @@ bool NumberFrom(const std::string& text, int low, int high, int* number) {
   if (value < low || value > high) return false;
   *number = value;
   return true;
-}
-
-// The summary's words for a machine's exit code.
-std::string ResultText(int exitCode) {
-  switch (exitCode) {
-    case kExitAllApplied: return "成功";
-    case kExitSomeFailed: return "部分失败";
-    case kExitBadArguments: return "文件错误";
-    case kExitNoServiceManager: return "无法连接";
-    default: return "未完成";
-  }
 }
 
 }  // namespace
@@ -316,12 +386,14 @@ const char* CommandLineUsage() {
          "不带参数时打开主窗口。\r\n"
          "\r\n"
          "  /export 文件        把所有系统服务的启动类型导出为 .svc 配置文件\r\n"
-         "  /import 文件        应用 .svc 配置文件中的启动类型, 未安装的服务跳过\r\n"
+         "  /import 文件        应用 .svc 配置文件中的启动类型; 未安装的服务跳过,\r\n"
+         "                      已是该启动类型的服务不再设置\r\n"
          "  /profile N          应用预设配置 N: 1 默认配置, 2 安全配置, 3 网络配置,\r\n"
          "                      4 游戏配置, 5 发烧配置\r\n"
          "  /backup 文件        与 /profile 一起: 先导出当前启动类型, 导出失败则不应用\r\n"
          "  /report 文件        与 /import 或 /profile 一起: 每个服务一行, 写出服务名、\r\n"
-         "                      原启动类型和新启动类型或失败代码; 不指定时写到控制台\r\n"
+         "                      原启动类型和新启动类型、未改变或失败代码; 运行结束后\r\n"
+         "                      才替换原文件; 不指定时写到控制台\r\n"
          "  /dry-run            与 /import 或 /profile 一起: 只报告将要设置的启动类型,\r\n"
          "                      不更改任何服务\r\n"
          "  /computer 计算机名  在另一台计算机上执行 (需要该计算机的管理员权限)\r\n"
@@ -333,9 +405,44 @@ const char* CommandLineUsage() {
          "                      (1 到 86400, 默认 60), 超过时限的计算机不再等待\r\n"
          "  /?                  显示本说明\r\n"
          "\r\n"
-         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误或文件无法读写,\r\n"
-         "          3 无法打开服务控制管理器, 4 计算机超过时限未完成;\r\n"
-         "          多台计算机时为各台中最大的代码";
+         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写\r\n"
+         "          或文件中没有指定启动类型的行, 3 无法打开服务控制管理器, 4 计算机超过\r\n"
+         "          时限未完成; 多台计算机时为各台中最大的代码";
+}
+
+std::string CommandLineReportLine(const StartTypeOutcome& outcome,
+                                  const std::function<std::string(int code)>& errorText) {
+  const std::string head = outcome.serviceName + "\t";
+  const std::string old = head + StartTypeName(outcome.oldStartType) + "\t";
+  const std::string where = "跳过 第 " + std::to_string(outcome.line) + " 行: ";
+  switch (outcome.kind) {
+    case StartTypeOutcomeKind::kApplied: return old + StartTypeName(outcome.newStartType);
+    case StartTypeOutcomeKind::kUnchanged: return old + "未改变";
+    case StartTypeOutcomeKind::kNotInstalled:
+      return head + "\t跳过 " + std::to_string(outcome.code) + " " + errorText(outcome.code);
+    case StartTypeOutcomeKind::kUnknownWord: return head + "\t" + where + "启动类型无法识别";
+    case StartTypeOutcomeKind::kUnreadableLine: return head + "\t" + where + "无法读取";
+    case StartTypeOutcomeKind::kFailed:
+      return old + "失败 " + std::to_string(outcome.code) + " " + errorText(outcome.code);
+  }
+  return std::string();
+}
+
+std::string CommandLineSummary(const StartTypeTally& tally, bool dryRun) {
+  const std::string counts =
+      "未改变 " + std::to_string(tally.unchanged) + " 个, 跳过 " + std::to_string(tally.Skipped()) +
+      " 个 (未安装 " + std::to_string(tally.notInstalled) + " 个, 启动类型无法识别 " +
+      std::to_string(tally.unknownWord) + " 行, 无法读取 " + std::to_string(tally.unreadableLine) +
+      " 行), 失败 " + std::to_string(tally.failed) + " 个";
+  if (dryRun) {
+    return "试运行: " + std::to_string(tally.applied) + " 个服务将被设置, " + counts +
+           "; 没有更改任何服务。";
+  }
+  return "已设置 " + std::to_string(tally.applied) + " 个服务, " + counts + "。";
+}
+
+int CommandLineExitCode(const StartTypeTally& tally) {
+  return tally.failed ? kExitSomeFailed : kExitAllApplied;
 }
 
 int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context) {
@@ -352,31 +459,55 @@ int RunCommandLine(const CommandLineRequest& request, CommandLineContext& contex
       break;
   }
   if (!request.computer.empty() || !request.computers.empty()) {
-    return RunOnComputers(request, context);
+    try {
+      return RunOnComputers(request, context);
+    } catch (...) {
+      // The machines' own runs catch what they throw; this is the list's
+      // reading and the output's. A machine's thread may be running on.
+      try {
+        context.writeLine("操作中止, 部分计算机可能没有完成。");
+      } catch (...) {
+      }
+      return kExitUnfinished;
+    }
   }
   return RunOnMachine(request, context, std::string()).exitCode;
 }
 
 MachineOutcome RunOnMachine(const CommandLineRequest& request, CommandLineContext& context,
                             const std::string& machine) {
-  CConsoleMessageBox messages(context);
-  CServiceManager manager(context.system, messages, machine);
   MachineOutcome outcome;
-  if (!manager.HasManager()) {
-    const int code = manager.ManagerError();
-    if (machine.empty()) {
-      context.writeLine("无法打开服务控制管理器, 请以管理员身份运行。");
+  StartTypeTally tally;
+  std::string reason;
+  try {
+    // Checked before anything is opened: the report would destroy the file.
+    if (const char* options = SameFileOptions(request)) {
+      context.writeLine(std::string(options) + " 指定了同一个文件, 没有更改任何服务。");
+      outcome.exitCode = kExitBadArguments;
     } else {
-      context.writeLine("无法打开计算机 " + machine + " 的服务控制管理器: " +
-                        std::to_string(code) + " " + context.errorText(code));
+      outcome.exitCode = Run(request, context, machine, tally, outcome);
     }
-    outcome.exitCode = kExitNoServiceManager;
-    outcome.result = ResultText(outcome.exitCode) + " " + std::to_string(code);
-    return outcome;
+  } catch (const std::bad_alloc&) {
+    reason = "内存不足";
+  } catch (const std::exception& failure) {
+    reason = failure.what();
+  } catch (...) {
+    reason = "未知错误";
   }
-  outcome.exitCode = request.mode == CommandLineMode::Export
-                         ? Export(manager, request.file, context, outcome)
-                         : Apply(request, manager, context, messages, outcome);
-  outcome.result = ResultText(outcome.exitCode);
+  if (!reason.empty()) {
+    // Nothing thrown leaves the program: the run ends with one line.
+    const int changed = request.dryRun ? 0 : tally.applied;
+    try {
+      context.writeLine("操作中止 (" + reason + "), 已设置 " + std::to_string(changed) +
+                        " 个服务。");
+    } catch (...) {
+    }
+    outcome.exitCode = changed ? kExitSomeFailed : kExitBadArguments;
+  }
+  outcome.applied = tally.applied;
+  outcome.unchanged = tally.unchanged;
+  outcome.skipped = tally.Skipped();
+  outcome.failed += tally.failed;
+  if (outcome.result.empty()) outcome.result = ResultText(outcome.exitCode);
   return outcome;
 }

@@ -14,6 +14,7 @@
 
 #include "fleet/FleetRun.h"
 #include "knowledge/KnowledgeBase.h"
+#include "knowledge/StartTypeApply.h"
 #include "service/ServiceControl.h"
 
 #include <functional>
@@ -25,7 +26,7 @@
 enum CommandLineExitCode {
   kExitAllApplied = 0,
   kExitSomeFailed = 1,    // the report says which services
-  kExitBadArguments = 2,  // also an unreadable or unwritable file
+  kExitBadArguments = 2,  // also an unreadable or unwritable file, or an input naming no start type
   kExitNoServiceManager = 3,
   kExitUnfinished = 4,    // a machine did not finish within its time limit
 };
@@ -75,4 +76,18 @@ struct CommandLineContext {
 };
 
 // Runs a request that is not for the window; the result is the exit code.
+// /report naming the input or the backup is refused before anything is
+// opened; the input is read through and checked before anything is opened
+// for writing. Nothing thrown leaves it: the run then ends with one line,
+// and code 1 when services were changed, else 2.
 int RunCommandLine(const CommandLineRequest& request, CommandLineContext& context);
+
+// One report line for one outcome: name, old start type, and the new one,
+// "未改变", the skip with its line, or the failure's code and text.
+std::string CommandLineReportLine(const StartTypeOutcome& outcome,
+                                  const std::function<std::string(int code)>& errorText);
+// The last line of a run: applied (in a dry run: to be set), unchanged,
+// skipped by kind, and failed.
+std::string CommandLineSummary(const StartTypeTally& tally, bool dryRun);
+// 1 when a service failed, else 0.
+int CommandLineExitCode(const StartTypeTally& tally);

@@ -1,12 +1,12 @@
 #include "cli/CommandLineMain.h"
 
 #include "cli/CommandLine.h"
+#include "knowledge/configfile/Files.h"
 #include "service/SystemServiceControl.h"
 
 #include <windows.h>
 
 #include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -47,18 +47,6 @@ class CParentConsole {
   bool m_bOwned = false;
 };
 
-// The system's message for an error code, without its line break.
-std::string SystemErrorText(int code) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    --length;
-  }
-  return std::string(text, length);
-}
-
 }  // namespace
 
 bool HasCommandLineArguments(const char* lpCmdLine) {
@@ -66,7 +54,7 @@ bool HasCommandLineArguments(const char* lpCmdLine) {
 }
 
 void RunKelvaneCommandLine(const char* lpCmdLine) {
-  int exitCode = kExitSomeFailed;
+  int exitCode = kExitBadArguments;
   {
     CParentConsole console;
     CSystemServiceControl system;
@@ -78,10 +66,12 @@ void RunKelvaneCommandLine(const char* lpCmdLine) {
                                [](const std::string&) -> std::shared_ptr<IServiceControl> {
                                  return std::make_shared<CSystemServiceControl>();
                                }};
+    // RunCommandLine lets nothing out; what is left is the arguments' split
+    // and parse, before anything is opened.
     try {
       exitCode = RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
-    } catch (const std::bad_alloc&) {
-      console.WriteLine("内存不足, 操作中止。");
+    } catch (...) {
+      console.WriteLine("操作中止, 没有更改任何服务。");
     }
   }
   // A machine's thread given up on at its time limit may still be inside a

@@ -1,11 +1,11 @@
 #include "cli/MachineCommand.h"
 
 #include "fleet/MachineList.h"
+#include "knowledge/configfile/Files.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -33,15 +33,15 @@ CommandLineRequest ForMachine(const CommandLineRequest& request, const std::stri
   return own;
 }
 
+// The list file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  int error = 0;
+  File file = OpenForReading(path, &error);
   if (!file) return false;
   char buffer[4096];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  const bool read = !std::ferror(file);
-  std::fclose(file);
-  return read;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text->append(buffer, got);
+  return !std::ferror(file.get());
 }
 
 }  // namespace
@@ -76,17 +76,21 @@ int RunOnComputers(const CommandLineRequest& request, CommandLineContext& contex
   const auto errorText = context.errorText;
   MachineWork work = [request, list, connect, errorText, knowledge](
                          const std::string& machine, const MachineLineWriter& writeLine) {
+    // RunOnMachine lets nothing out; what is left is the binding's making.
+    std::shared_ptr<IServiceControl> system;
     try {
-      std::shared_ptr<IServiceControl> system = connect(machine);
-      CommandLineContext own{*system, writeLine, errorText, *knowledge, nullptr};
-      return RunOnMachine(list ? ForMachine(request, machine) : request, own, machine);
-    } catch (const std::bad_alloc&) {
-      writeLine("内存不足, 操作中止。");
+      system = connect(machine);
+    } catch (...) {
+    }
+    if (!system) {
+      writeLine("操作中止, 没有更改任何服务。");
       MachineOutcome outcome;
-      outcome.exitCode = kExitSomeFailed;
-      outcome.result = "内存不足";
+      outcome.exitCode = kExitBadArguments;
+      outcome.result = "未运行";
       return outcome;
     }
+    CommandLineContext own{*system, writeLine, errorText, *knowledge, nullptr};
+    return RunOnMachine(list ? ForMachine(request, machine) : request, own, machine);
   };
 
   FleetOptions options;

@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -55,7 +56,12 @@ std::string CListCtrl::GetItemText(int nRow, int nColumn) const {
   item.pszText = buffer.data();
   item.cchTextMax = kItemTextLimit;
   LRESULT nLength = Send(LVM_GETITEMTEXTA, nRow, reinterpret_cast<LPARAM>(&item));
-  return std::string(item.pszText, nLength > 0 ? static_cast<size_t>(nLength) : 0);
+  // The answer is the text's length, which a list need not keep within the
+  // buffer: the text is read no further than the buffer holds, and up to
+  // its NUL.
+  size_t nRead = nLength > 0 ? std::min<size_t>(static_cast<size_t>(nLength), size_t{kItemTextLimit - 1}) : 0;
+  if (!item.pszText) return std::string();
+  return std::string(item.pszText, strnlen(item.pszText, nRead));
 }
 
 int CListCtrl::GetItemImage(int nRow) const {

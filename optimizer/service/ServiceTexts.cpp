@@ -43,3 +43,16 @@ const char* LogonTypeName(const std::string& accountName) {
   if (accountName.find("NetworkService") != std::string::npos) return "网络服务";
   return "未知类型";
 }
+
+std::string LoweredName(const std::string& name) {
+  std::string lowered = name;
+  for (std::size_t i = 0; i < lowered.size(); ++i) {
+    const auto c = static_cast<unsigned char>(lowered[i]);
+    if (c >= 0x81 && c <= 0xFE) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      lowered[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return lowered;
+}

@@ -15,5 +15,9 @@ const char* StartTypeName(DWORD startType);
 int StartTypeIcon(DWORD startType);
 // "自动" gives 2, "手动" gives 3, any other text 4 (exact byte comparison).
 DWORD StartTypeFromName(const std::string& word);
+// A name as the service manager compares names (without regard to letter
+// case): ASCII letters lowered, the second byte of every double-byte
+// code page 936 character left alone (it may lie in the letter range).
+std::string LoweredName(const std::string& name);
 // The logon kind found, case-sensitively, in an account name.
 const char* LogonTypeName(const std::string& accountName);

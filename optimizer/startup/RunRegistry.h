@@ -1,28 +1,53 @@
-// The registry as the startup-items tool reaches it: the advapi32 calls it
-// makes, in their Win32 shape. The Windows build binds them to the system
+// The registry as the startup-items tool reaches it: the calls it makes, in
+// their Win32 shape, and the system's conversion of the names and commands
+// it shows into code page 936. The Windows build binds them to the system
 // (CSystemRunRegistry); tests bind them to startup/testing/FakeRunRegistry.h.
+//
+// Value names are read and deleted in their exact UTF-16 form: a name may
+// hold characters that code page 936 lacks, and even NUL characters (the
+// usual way to hide a Run entry), and the ANSI calls would turn such a name
+// into the name of another value. No Win32 call takes a name with a NUL
+// inside; ntdll's NtDeleteValueKey, which takes a counted name, does.
 #pragma once
 
 #include "common/WinTypes.h"
+
+#ifdef _WIN32
+#include <winternl.h>
+#else
+typedef LONG NTSTATUS;
+struct UNICODE_STRING {
+  USHORT Length;         // bytes, without a terminating NUL
+  USHORT MaximumLength;  // bytes
+  WCHAR* Buffer;
+};
+#endif
+
+// NtDeleteValueKey's answer for a name the key does not have.
+constexpr NTSTATUS kStatusObjectNameNotFound = static_cast<NTSTATUS>(0xC0000034);
+// The binding's answer when the system has no NtDeleteValueKey.
+constexpr NTSTATUS kStatusProcedureNotFound = static_cast<NTSTATUS>(0xC000007A);
 
 class IRunRegistry {
  public:
   virtual ~IRunRegistry() = default;
   virtual LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                              PHKEY phkResult) = 0;
-  virtual LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
+  virtual LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass,
                                 LPDWORD lpReserved, LPDWORD lpcSubKeys,
                                 LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                                 LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
                                 LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                                 PFILETIME lpftLastWriteTime) = 0;
-  virtual LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName,
+  virtual LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName,
                              LPDWORD lpcchValueName, LPDWORD lpReserved, LPDWORD lpType,
                              LPBYTE lpData, LPDWORD lpcbData) = 0;
-  virtual LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
-                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) = 0;
-  virtual LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) = 0;
+  virtual LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) = 0;
+  virtual NTSTATUS NtDeleteValueKey(HANDLE KeyHandle, UNICODE_STRING* ValueName) = 0;
   virtual LONG RegCloseKey(HKEY hKey) = 0;
+  virtual int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
+                                  int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
+                                  LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) = 0;
 };
 
 #ifdef _WIN32
@@ -30,16 +55,19 @@ class CSystemRunRegistry final : public IRunRegistry {
  public:
   LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                      PHKEY phkResult) override;
-  LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+  LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) override;
-  LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+  LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                      LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                      LPDWORD lpcbData) override;
-  LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                        LPBYTE lpData, LPDWORD lpcbData) override;
-  LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) override;
+  LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) override;
+  // Looked up in ntdll at run time: it is no import of a shipped program.
+  NTSTATUS NtDeleteValueKey(HANDLE KeyHandle, UNICODE_STRING* ValueName) override;
   LONG RegCloseKey(HKEY hKey) override;
+  int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                          LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                          LPBOOL lpUsedDefaultChar) override;
 };
 #endif

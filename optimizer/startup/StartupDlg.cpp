@@ -3,10 +3,30 @@
 #include "resource.h"
 #include "skin/SkinColors.h"
 
-#include <shellapi.h>
+namespace {
 
-CStartupDlg::CStartupDlg(IRunRegistry& registry, IMessageBoxApi& messages, HWND hParent)
-    : CSkinDialog(IDD_STARTUP, hParent), m_registry(registry), m_messages(messages), m_rows(m_listRun) {
+class CSystemFileIcons : public IFileIcons {
+ public:
+  DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi,
+                           UINT cbFileInfo, UINT uFlags) override {
+    return ::SHGetFileInfoA(pszPath, dwFileAttributes, psfi, cbFileInfo, uFlags);
+  }
+};
+
+}  // namespace
+
+IFileIcons& SystemFileIcons() {
+  static CSystemFileIcons icons;
+  return icons;
+}
+
+CStartupDlg::CStartupDlg(IRunRegistry& registry, IMessageBoxApi& messages, HWND hParent,
+                         IFileIcons& icons)
+    : CSkinDialog(IDD_STARTUP, hParent),
+      m_registry(registry),
+      m_messages(messages),
+      m_icons(icons),
+      m_rows(m_listRun, m_entries) {
   m_strTitle = kStartupTitle;
 }
 
@@ -33,21 +53,24 @@ BOOL CStartupDlg::OnInitDialog() {
 }
 
 void CStartupDlg::LoadRunEntries(HKEY hRoot) {
-  for (const RunEntry& entry : ::LoadRunEntries(m_registry, hRoot)) {
-    int nImage = AddIcon(entry.strCommand);
-    int nRow = m_listRun.InsertItem(m_nItem, entry.strName, nImage, 0);
-    m_listRun.SetItemText(nRow, kRunColumnCommand, entry.strCommand);
-    m_listRun.SetItemText(nRow, kRunColumnLocation, entry.strLocation);
+  for (RunEntry& entry : ::LoadRunEntries(m_registry, hRoot)) {
+    const LPARAM nEntry = static_cast<LPARAM>(m_entries.size());
+    m_entries.push_back(std::move(entry));
+    const RunEntry& added = m_entries.back();
+    int nImage = AddIcon(added);
+    int nRow = m_listRun.InsertItem(m_nItem, added.strName, nImage, nEntry);
+    m_listRun.SetItemText(nRow, kRunColumnCommand, added.strCommand);
+    m_listRun.SetItemText(nRow, kRunColumnLocation, added.strLocation);
     ++m_nItem;
   }
 }
 
-int CStartupDlg::AddIcon(const std::string& strCommand) {
-  const std::string strPath = RunIconPath(strCommand);
+int CStartupDlg::AddIcon(const RunEntry& entry) {
+  const std::string strPath = entry.IsCommand() ? RunIconPath(entry.strCommand) : std::string();
   SHFILEINFOA info = {};
   // Only the icon is read out of the file.
   if (!strPath.empty() &&
-      ::SHGetFileInfoA(strPath.c_str(), 0, &info, sizeof info, SHGFI_ICON) && info.hIcon) {
+      m_icons.SHGetFileInfoA(strPath.c_str(), 0, &info, sizeof info, SHGFI_ICON) && info.hIcon) {
     int nImage = m_imageList.Add(info.hIcon);
     ::DestroyIcon(info.hIcon);
     return nImage;
@@ -84,10 +107,11 @@ void CStartupDlg::OnClickList() {
   m_nItem = m_listRun.GetFirstSelected();
   std::string strText;
   if (m_nItem >= 0) {
-    strText = RunEntryDetail(m_listRun.GetItemText(m_nItem, kRunColumnName),
-                             m_listRun.GetItemText(m_nItem, kRunColumnCommand),
-                             m_listRun.GetItemText(m_nItem, kRunColumnLocation));
+    const RunEntry& entry = m_rows.Entry(m_nItem);
+    m_nDetailEntry = m_listRun.GetItemData(m_nItem);
+    strText = RunEntryDetail(entry.strName, entry.strCommand, entry.strLocation);
   } else {
+    m_nDetailEntry = -1;
     strText = RunEntryDetail("", "", "");
   }
   ::SetDlgItemTextA(m_hWnd, IDC_RUN_DETAIL, strText.c_str());
@@ -98,4 +122,14 @@ void CStartupDlg::OnDblclkList() {
   if (m_nItem >= 0) m_listRun.SetCheck(m_nItem, !m_listRun.GetCheck(m_nItem));
 }
 
-void CStartupDlg::OnDelete() { DeleteTickedRunEntries(m_registry, m_rows, m_messages); }
+void CStartupDlg::OnDelete() {
+  DeleteTickedRunEntries(m_registry, m_rows, m_messages);
+  if (m_nDetailEntry < 0) return;
+  for (int nRow = 0; nRow < m_listRun.GetItemCount(); ++nRow) {
+    if (m_listRun.GetItemData(nRow) == m_nDetailEntry) return;
+  }
+  // The entry the detail showed has left the list.
+  m_nDetailEntry = -1;
+  m_nItem = -1;
+  ::SetDlgItemTextA(m_hWnd, IDC_RUN_DETAIL, "");
+}

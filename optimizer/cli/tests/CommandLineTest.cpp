@@ -10,11 +10,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -180,6 +188,26 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The summary line of a run, and of a dry run.
+std::string Counts(int unchanged, int notInstalled, int unknownWord, int unreadable, int failed) {
+  return "未改变 " + std::to_string(unchanged) + " 个, 跳过 " +
+         std::to_string(notInstalled + unknownWord + unreadable) + " 个 (未安装 " +
+         std::to_string(notInstalled) + " 个, 启动类型无法识别 " + std::to_string(unknownWord) +
+         " 行, 无法读取 " + std::to_string(unreadable) + " 行), 失败 " + std::to_string(failed) +
+         " 个";
+}
+std::string Summary(int applied, int unchanged, int notInstalled, int unknownWord,
+                    int unreadable, int failed) {
+  return "已设置 " + std::to_string(applied) + " 个服务, " +
+         Counts(unchanged, notInstalled, unknownWord, unreadable, failed) + "。";
+}
+std::string DrySummary(int applied, int unchanged, int notInstalled, int unknownWord,
+                       int unreadable, int failed) {
+  return "试运行: " + std::to_string(applied) + " 个服务将被设置, " +
+         Counts(unchanged, notInstalled, unknownWord, unreadable, failed) +
+         "; 没有更改任何服务。";
+}
+
 const char* const kChangingCalls[] = {"LockServiceDatabase", "ChangeServiceConfigA",
                                       "UnlockServiceDatabase", "StartServiceA",
                                       "ControlService", "DeleteService"};
@@ -238,7 +266,7 @@ TEST_F(CommandLineRunTest, NoServiceManagerEndsWithCodeThree) {
   EXPECT_EQ(0, scm.CallCount("OpenServiceA"));
 }
 
-TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysItCouldNot) {
+TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysWhyItCouldNot) {
   EXPECT_EQ(kExitAllApplied, Run({"/export", Path("a.svc")}));
   EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n", ReadBytes(dir / "a.svc"));
   EXPECT_EQ((std::vector<std::string>{"服务配置文件保存成功!"}), console);
@@ -249,9 +277,12 @@ TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysItCouldNot) {
   EXPECT_EQ("Alerter&手动\r\nThemes&已禁用\r\n", ReadBytes(dir / "b.svc"));
   EXPECT_EQ((std::vector<std::string>{"失败 5 text of 5", "服务配置文件保存成功!"}), console);
 
+  // The message names the file and the system's reason.
   console.clear();
   EXPECT_EQ(kExitBadArguments, Run({"/export", Path("missing/c.svc")}));
-  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存失败!"}), console);
+  ASSERT_EQ(1u, console.size());
+  EXPECT_EQ(0u, console[0].find("服务配置文件保存失败! " + Path("missing/c.svc") + ": text of "))
+      << console[0];
 }
 
 // The second of three lines fails: the run goes on, the report names the
@@ -269,7 +300,7 @@ TEST_F(CommandLineRunTest, ImportWithAFailureInTheMiddle) {
             "Messenger\t自动\t失败 1072 text of 1072\r\n"
             "Themes\t已禁用\t自动\r\n",
             ReadBytes(dir / "report.txt"));
-  EXPECT_EQ((std::vector<std::string>{"已设置 2 个服务, 失败 1 个。"}), console);
+  EXPECT_EQ((std::vector<std::string>{Summary(2, 0, 1, 0, 0, 1)}), console);
   EXPECT_FALSE(scm.DatabaseLocked());
   EXPECT_EQ(0u, scm.OpenHandleCount());
 }
@@ -277,24 +308,29 @@ TEST_F(CommandLineRunTest, ImportWithAFailureInTheMiddle) {
 TEST_F(CommandLineRunTest, ImportWithoutAReportFileWritesItToTheConsole) {
   WriteBytes(dir / "in.svc", "Alerter&自动\r\n");
   EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc")}));
-  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t自动", "已设置 1 个服务, 失败 0 个。"}),
-            console);
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t自动", Summary(1, 0, 0, 0, 0, 0)}), console);
 }
 
 TEST_F(CommandLineRunTest, UnreadableFilesEndWithCodeTwoAndChangeNothing) {
   EXPECT_EQ(kExitBadArguments, Run({"/import", Path("absent.svc")}));
-  EXPECT_EQ((std::vector<std::string>{"文件错误！请选择正确的配置文件！"}), console);
+  EXPECT_EQ((std::vector<std::string>{"文件错误！请选择正确的配置文件！ " + Path("absent.svc") +
+                                      ": text of 2"}),
+            console);
 
   console.clear();
   WriteBytes(dir / "in.svc", "Alerter&自动\r\n");
   EXPECT_EQ(kExitBadArguments,
             Run({"/import", Path("in.svc"), "/report", Path("missing/report.txt")}));
-  EXPECT_EQ(1u, console.size());
+  ASSERT_EQ(1u, console.size());
+  EXPECT_EQ(0u, console[0].find("报告文件无法写入: " + Path("missing/report.txt") + ": text of "))
+      << console[0];
 
   console.clear();
   EXPECT_EQ(kExitBadArguments, Run({"/profile", "5", "/backup", Path("missing/b.svc")}));
-  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存失败!", "备份未能完成, 没有更改任何服务。"}),
-            console);
+  ASSERT_EQ(2u, console.size());
+  EXPECT_EQ(0u, console[0].find("服务配置文件保存失败! " + Path("missing/b.svc") + ": text of "))
+      << console[0];
+  EXPECT_EQ("备份未能完成, 没有更改任何服务。", console[1]);
   EXPECT_EQ(0, ChangingCalls());
 }
 
@@ -312,7 +348,7 @@ TEST_F(CommandLineRunTest, ProfileWithBackupExportsFirstThenApplies) {
   const auto enumerated = std::find(calls.begin(), calls.end(), "EnumServicesStatusA");
   const auto changed = std::find(calls.begin(), calls.end(), "ChangeServiceConfigA");
   EXPECT_LT(enumerated, changed);
-  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存成功!", "已设置 3 个服务, 失败 0 个。"}),
+  EXPECT_EQ((std::vector<std::string>{"服务配置文件保存成功!", Summary(3, 0, 90, 0, 0, 0)}),
             console);
 }
 
@@ -329,16 +365,278 @@ TEST_F(CommandLineRunTest, DryRunReportsAndMakesNoChangingCall) {
   EXPECT_EQ(kExitAllApplied,
             Run({"/import", Path("in.svc"), "/dry-run", "/report", Path("r.txt")}));
   EXPECT_EQ("Alerter\t手动\t已禁用\r\nThemes\t已禁用\t自动\r\n", ReadBytes(dir / "r.txt"));
-  EXPECT_EQ((std::vector<std::string>{"试运行: 2 个服务将被设置, 没有更改任何服务。"}), console);
+  EXPECT_EQ((std::vector<std::string>{DrySummary(2, 0, 0, 0, 0, 0)}), console);
 
   console.clear();
   EXPECT_EQ(kExitAllApplied, Run({"/profile", "5", "/dry-run"}));
   EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t已禁用", "Messenger\t自动\t已禁用",
-                                      "Themes\t已禁用\t自动",
-                                      "试运行: 3 个服务将被设置, 没有更改任何服务。"}),
+                                      "Themes\t已禁用\t自动", DrySummary(3, 0, 90, 0, 0, 0)}),
             console);
   EXPECT_EQ(0, ChangingCalls());
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Alerter")->startType);
+}
+
+// /report naming the input or the backup, however the path is written:
+// refused before anything is opened, so no file is touched and the service
+// manager is not asked anything.
+TEST_F(CommandLineRunTest, OptionsNamingOneFileAreRefusedBeforeAnythingIsOpened) {
+  const std::string input = "Alerter&已禁用\r\n", backup = "Alerter&手动\r\n";
+  WriteBytes(dir / "in.svc", input);
+  WriteBytes(dir / "b.svc", backup);
+  const fs::path home = fs::current_path();
+  fs::current_path(dir);
+  const Args cases[] = {
+      {"/import", Path("in.svc"), "/report", Path("in.svc")},
+      {"/import", Path("in.svc"), "/report", Path("IN.Svc")},
+      {"/import", Path("in.svc"), "/report", (dir / "sub" / ".." / "in.svc").string()},
+      {"/import", Path("in.svc"), "/report", (dir / "in.svc").generic_string()},
+      {"/import", "in.svc", "/dry-run", "/report", Path("in.svc")},
+      {"/profile", "5", "/backup", Path("b.svc"), "/report", Path("b.svc")},
+      {"/profile", "5", "/report", "B.SVC", "/backup", Path("b.svc")},
+  };
+  for (const Args& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    console.clear();
+    EXPECT_EQ(kExitBadArguments, Run(args));
+    ASSERT_EQ(1u, console.size());
+    EXPECT_NE(std::string::npos, console[0].find("同一个文件")) << console[0];
+  }
+  fs::current_path(home);
+  EXPECT_EQ(input, ReadBytes(dir / "in.svc"));
+  EXPECT_EQ(backup, ReadBytes(dir / "b.svc"));
+  EXPECT_TRUE(scm.Calls().empty());
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// An input that cannot be read or names no start type ends the run before
+// the report, or anything else, is opened for writing.
+TEST_F(CommandLineRunTest, NothingIsWrittenBeforeTheInputIsReadAndChecked) {
+  const std::string earlier = "an earlier report\r\n";
+  WriteBytes(dir / "old.txt", earlier);
+  WriteBytes(dir / "empty.svc", "");
+  WriteBytes(dir / "words.svc", "Alerter&auto\r\nThemes&已禁用 \r\n");
+  const struct {
+    const char* input;
+    std::string message;
+  } cases[] = {
+      {"absent.svc", "文件错误！请选择正确的配置文件！ " + Path("absent.svc") + ": text of 2"},
+      {"empty.svc", "文件中没有指定启动类型的行, 没有更改任何服务: " + Path("empty.svc")},
+      {"words.svc", "文件中没有指定启动类型的行, 没有更改任何服务: " + Path("words.svc")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    console.clear();
+    EXPECT_EQ(kExitBadArguments, Run({"/import", Path(c.input), "/report", Path("old.txt")}));
+    EXPECT_EQ((std::vector<std::string>{c.message}), console);
+    EXPECT_EQ(earlier, ReadBytes(dir / "old.txt"));
+    EXPECT_EQ(3, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+  EXPECT_EQ(0, ChangingCalls());
+}
+
+// The report goes to a new file beside its target, each line flushed as it
+// is written; the target keeps the earlier report until the run is done, so
+// a run killed part way loses neither.
+TEST_F(CommandLineRunTest, TheReportIsWrittenBesideItsTargetAndPutInPlaceAtTheEnd) {
+  const std::string earlier = "an earlier report\r\n";
+  WriteBytes(dir / "r.txt", earlier);
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nThemes&自动\r\n");
+  std::string targetDuringRun, partialDuringRun;
+  scm.BeforeNext("ChangeServiceConfigA", [] {});
+  scm.BeforeNext("ChangeServiceConfigA", [&] {
+    targetDuringRun = ReadBytes(dir / "r.txt");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "r.txt" && name != "in.svc") partialDuringRun = ReadBytes(entry.path());
+    }
+  });
+
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc"), "/report", Path("r.txt")}));
+
+  EXPECT_EQ(earlier, targetDuringRun);
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\n", partialDuringRun);
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\nThemes\t已禁用\t自动\r\n", ReadBytes(dir / "r.txt"));
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+#ifndef _WIN32
+// A report line that cannot be written (the disk is full) ends the run: no
+// further service is changed, the exit code is 2, the message names the
+// report and the summary says what was done; the earlier report stays.
+TEST_F(CommandLineRunTest, AReportThatCannotBeWrittenEndsTheRunWithCodeTwo) {
+  const std::string earlier = "an earlier report\r\n";
+  WriteBytes(dir / "r.txt", earlier);
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nMessenger&已禁用\r\nThemes&自动\r\n");
+
+  // Past 30 bytes every write of this process fails: the first line fits,
+  // the second does not.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 30;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int code = Run({"/import", Path("in.svc"), "/report", Path("r.txt")});
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_EQ(kExitBadArguments, code);
+  ASSERT_EQ(2u, console.size());
+  EXPECT_EQ(0u, console[0].find("报告文件写入失败, 其余服务没有更改: " + Path("r.txt") + ": text of "))
+      << console[0];
+  EXPECT_EQ(Summary(2, 0, 0, 0, 0, 0), console[1]);
+  EXPECT_EQ(earlier, ReadBytes(dir / "r.txt"));
+  EXPECT_EQ(2, scm.CallCount("ChangeServiceConfigA"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Themes")->startType);
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+#endif
+
+// Only a service that is not installed (1060) is skipped; every other
+// refusal is a failure with its code in the report.
+TEST_F(CommandLineRunTest, OnlyAServiceThatIsNotInstalledIsSkipped) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::function<void(CFakeServiceControl&)> arrange;
+    int exit;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"not installed", "Gone&手动\r\n", [](CFakeServiceControl&) {}, kExitAllApplied,
+       {Summary(0, 0, 1, 0, 0, 0)}},
+      {"open refused", "Messenger&手动\r\n",
+       [](CFakeServiceControl& s) { s.Find("Messenger")->deniesAccess = true; }, kExitSomeFailed,
+       {"Messenger\t未知\t失败 5 text of 5", Summary(0, 0, 0, 0, 0, 1)}},
+      {"open fails otherwise", "Messenger&手动\r\n",
+       [](CFakeServiceControl& s) { s.FailNext("OpenServiceA", ERROR_INVALID_NAME); },
+       kExitSomeFailed, {"Messenger\t未知\t失败 123 text of 123", Summary(0, 0, 0, 0, 0, 1)}},
+      {"change refused", "Messenger&手动\r\n",
+       [](CFakeServiceControl& s) { s.FailNext("ChangeServiceConfigA", ERROR_ACCESS_DENIED); },
+       kExitSomeFailed, {"Messenger\t自动\t失败 5 text of 5", Summary(0, 0, 0, 0, 0, 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clear();
+    c.arrange(scm);
+    WriteBytes(dir / "in.svc", c.file);
+    EXPECT_EQ(c.exit, Run({"/import", Path("in.svc")}));
+    EXPECT_EQ(c.console, console);
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Messenger")->startType);
+    scm.Find("Messenger")->deniesAccess = false;
+  }
+}
+
+// The summary counts every line: applied, unchanged, skipped by kind and
+// failed; a file with no line that names a start type ends with code 2.
+TEST_F(CommandLineRunTest, TheSummaryCountsEveryKindOfLine) {
+  using namespace std::string_literals;
+  scm.AddService(Service("RpcSs", SERVICE_AUTO_START)).deniesAccess = true;
+  const std::string utf16("A\0l\0e\0r\0t\0e\0r\0&\0\xEA\x81\xA8\x52\r\0\n\0"s);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int exit;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"empty", "", kExitBadArguments, {}},
+      {"binary", "\x7F" "ELF\x01\x01\0\0&\xFF\xFE\r\n\x90\x90"s, kExitBadArguments, {}},
+      {"UTF-16", "\xFF\xFE"s + utf16, kExitBadArguments, {}},
+      {"CR only", "Alerter&已禁用\rThemes&自动\r", kExitBadArguments, {}},
+      {"services not installed", "Gone&自动\r\nAlsoGone&已禁用\r\n", kExitAllApplied,
+       {Summary(0, 0, 2, 0, 0, 0)}},
+      {"every kind",
+       "Alerter&已禁用\r\nMessenger&自动\r\nGone&自动\r\nThemes&开机\r\nno separator\r\n"
+       "\0\r\n\r\nRpcSs&手动\r\n"s,
+       kExitSomeFailed,
+       {"Alerter\t手动\t已禁用", "Messenger\t自动\t未改变", "Themes\t\t跳过 第 4 行: 启动类型无法识别",
+        "\t\t跳过 第 5 行: 无法读取", "\t\t跳过 第 6 行: 无法读取", "RpcSs\t未知\t失败 5 text of 5",
+        Summary(1, 1, 1, 1, 2, 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clear();
+    WriteBytes(dir / "in.svc", c.bytes);
+    EXPECT_EQ(c.exit, Run({"/import", Path("in.svc")}));
+    if (c.exit == kExitBadArguments) {
+      EXPECT_EQ((std::vector<std::string>{"文件中没有指定启动类型的行, 没有更改任何服务: " +
+                                          Path("in.svc")}),
+                console);
+    } else {
+      EXPECT_EQ(c.console, console);
+    }
+  }
+  EXPECT_EQ(1, scm.CallCount("ChangeServiceConfigA"));
+}
+
+// A service already at the wanted start type is reported unchanged and not
+// set again (a service marked for deletion would refuse it); a dry run
+// counts only what would really change, the file's earlier lines included.
+TEST_F(CommandLineRunTest, ServicesAlreadyAtTheirStartTypeAreNotSetAgain) {
+  // Running and marked for deletion, as Wine's two driver hosts are.
+  scm.Find("Messenger")->markedForDelete = true;
+  scm.Find("Messenger")->state = SERVICE_RUNNING;
+  WriteBytes(dir / "in.svc", "Alerter&手动\r\nMessenger&自动\r\nThemes&自动\r\nthemes&自动\r\n");
+
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc"), "/dry-run"}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t未改变", "Messenger\t自动\t未改变",
+                                      "Themes\t已禁用\t自动", "themes\t自动\t未改变",
+                                      DrySummary(1, 3, 0, 0, 0, 0)}),
+            console);
+  EXPECT_EQ(0, ChangingCalls());
+
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc")}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t手动\t未改变", "Messenger\t自动\t未改变",
+                                      "Themes\t已禁用\t自动", "themes\t自动\t未改变",
+                                      Summary(1, 3, 0, 0, 0, 0)}),
+            console);
+  EXPECT_EQ(1, scm.CallCount("ChangeServiceConfigA"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Themes")->startType);
+
+  // An export imported back changes nothing and fails nowhere.
+  console.clear();
+  ASSERT_EQ(kExitAllApplied, Run({"/export", Path("base.svc")}));
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("base.svc")}));
+  EXPECT_EQ(Summary(0, 3, 0, 0, 0, 0), console.back());
+  EXPECT_EQ(1, scm.CallCount("ChangeServiceConfigA"));
+}
+
+// Whatever is thrown during a run ends it with one line: code 2 when no
+// service was changed yet, 1 when some were. The report is put in place
+// only when the run ends normally, as the export's file is.
+TEST_F(CommandLineRunTest, AnythingThrownEndsTheRunWithOneLine) {
+  const std::string earlier = "an earlier report\r\n";
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nThemes&自动\r\n");
+  const struct {
+    const char* what;
+    const char* call;
+    int skip;  // calls of that function before the one that throws
+    std::function<void()> thrower;
+    int exit;
+    std::string line;
+  } cases[] = {
+      {"out of memory", "OpenServiceA", 0, [] { throw std::bad_alloc(); }, kExitBadArguments,
+       "操作中止 (内存不足), 已设置 0 个服务。"},
+      {"a library's failure", "QueryServiceConfigA", 1,
+       [] { throw std::length_error("vector::reserve"); }, kExitSomeFailed,
+       "操作中止 (vector::reserve), 已设置 1 个服务。"},
+      {"not an exception", "OpenServiceA", 0, [] { throw 42; }, kExitBadArguments,
+       "操作中止 (未知错误), 已设置 0 个服务。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.clear();
+    WriteBytes(dir / "r.txt", earlier);
+    scm.Find("Alerter")->startType = SERVICE_DEMAND_START;
+    for (int i = 0; i < c.skip; ++i) scm.BeforeNext(c.call, [] {});
+    scm.BeforeNext(c.call, c.thrower);
+    int code = -1;
+    EXPECT_NO_THROW(code = Run({"/import", Path("in.svc"), "/report", Path("r.txt")}));
+    EXPECT_EQ(c.exit, code);
+    EXPECT_EQ((std::vector<std::string>{c.line}), console);
+    EXPECT_EQ(earlier, ReadBytes(dir / "r.txt"));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
 }
 
 // Machines of their own, each an in-memory manager with the same three
@@ -404,9 +702,9 @@ TEST_F(CommandLineMachinesTest, OneOtherMachineGetsEveryCall) {
   EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n", ReadBytes(dir / "b.svc"));
   EXPECT_EQ("Alerter&已禁用\r\nMessenger&已禁用\r\nThemes&自动\r\n", ReadBytes(dir / "a.svc"));
   EXPECT_EQ((std::vector<std::string>{
-                "服务配置文件保存成功!", "已设置 3 个服务, 失败 0 个。", "服务配置文件保存成功!",
-                "Alerter\t已禁用\t已禁用", "Messenger\t已禁用\t手动", "Themes\t自动\t自动",
-                "试运行: 3 个服务将被设置, 没有更改任何服务。"}),
+                "服务配置文件保存成功!", Summary(3, 0, 90, 0, 0, 0), "服务配置文件保存成功!",
+                "Alerter\t已禁用\t未改变", "Messenger\t已禁用\t手动", "Themes\t自动\t未改变",
+                DrySummary(1, 2, 0, 0, 0, 0)}),
             console);
   EXPECT_EQ(0u, pc.OpenHandleCount());
 }
@@ -429,7 +727,7 @@ TEST_F(CommandLineMachinesTest, EachMachinesOutcomeInItsBlockAndTheSummary) {
 
   EXPECT_EQ((std::vector<std::string>{
                 "==== PC-OK ====",
-                "已设置 3 个服务, 失败 0 个。",
+                Summary(3, 0, 0, 0, 0, 0),
                 "==== PC-1722 ====",
                 "无法打开计算机 PC-1722 的服务控制管理器: 1722 text of 1722",
                 "==== PC-5 ====",
@@ -437,7 +735,7 @@ TEST_F(CommandLineMachinesTest, EachMachinesOutcomeInItsBlockAndTheSummary) {
                 "==== PC-53 ====",
                 "无法打开计算机 PC-53 的服务控制管理器: 53 text of 53",
                 "==== PC-MID ====",
-                "已设置 2 个服务, 失败 1 个。",
+                Summary(2, 0, 0, 0, 0, 1),
                 "",
                 "计算机   结果           设置  未变  跳过  失败",
                 "PC-OK    成功              3     0     0     0",

@@ -97,6 +97,52 @@ expect_type "$m" 3
 expect_type "$d" 4
 utf8 "$work/report.txt" | grep -qx "$m	自动	手动" || fail "report lacks $m"
 
+# Imported again: every service is already at its start type, so none is
+# set again, and a dry run counts no change.
+expect_code 0 /import "$wwork\\mine.svc" /dry-run
+grep -q '^试运行: 0 个服务将被设置, 未改变 3 个, ' "$work/out.txt" || fail "dry run counted unchanged services"
+expect_code 0 /import "$wwork\\mine.svc" /report "$wwork\\again.txt"
+grep -q '^已设置 0 个服务, 未改变 3 个, 跳过 0 个' "$work/out.txt" || fail "unchanged services not counted"
+utf8 "$work/again.txt" | grep -qx "$m	手动	未改变" || fail "report lacks $m unchanged"
+# The whole export imported back changes nothing and fails nowhere (the
+# prefix's own driver hosts, marked for deletion, refuse any change).
+expect_code 0 /import "$wwork\\base.svc"
+grep -q ', 失败 0 个。$' "$work/out.txt" || fail "the round trip failed somewhere"
+
+# /report naming the input or the backup, however written, is refused
+# before anything is opened; no file is changed.
+cp "$work/base.svc" "$work/base.copy"
+expect_code 2 /import "$wwork\\base.svc" /report "$wwork\\BASE.SVC"
+grep -q '指定了同一个文件' "$work/out.txt" || fail "a report naming the input was not refused"
+cmp -s "$work/base.svc" "$work/base.copy" || fail "the input was changed"
+printf 'an earlier report\r\n' >"$work/old.txt"
+cp "$work/old.txt" "$work/old.copy"
+mkdir -p "$work/sub"
+expect_code 2 /profile 5 /backup "$wwork\\old.txt" /report "$wwork\\sub\\..\\old.txt"
+cmp -s "$work/old.txt" "$work/old.copy" || fail "the backup was changed"
+expect_type Alerter 2
+# An input that cannot be read, or names no start type, ends before the
+# report is opened.
+expect_code 2 /import "$wwork\\absent.svc" /report "$wwork\\old.txt"
+cmp -s "$work/old.txt" "$work/old.copy" || fail "the report was opened before the input was read"
+: >"$work/empty.svc"
+printf '\xff\xfeA\0&\0\xea\x81\xa8\x52\r\0\n\0' >"$work/utf16.svc"
+printf 'Alerter&\xd2\xd1\xbd\xfb\xd3\xc3\rThemes&\xd7\xd4\xb6\xaf\r' >"$work/cr.svc"
+for f in empty utf16 cr; do
+  expect_code 2 /import "$wwork\\$f.svc" /report "$wwork\\old.txt"
+  grep -q '^文件中没有指定启动类型的行, 没有更改任何服务: ' "$work/out.txt" || fail "$f.svc: no such message"
+  cmp -s "$work/old.txt" "$work/old.copy" || fail "$f.svc: the report was opened"
+done
+# A file of services this machine does not have: nothing applied, and the
+# summary says why.
+printf 'KvCliGone%s&\xd7\xd4\xb6\xaf\r\nKvCliGone%s&x\r\n' $$ $$ >"$work/gone.svc"
+expect_code 0 /import "$wwork\\gone.svc" /report "$wwork\\old.txt"
+grep -q '^已设置 0 个服务, 未改变 0 个, 跳过 2 个 (未安装 1 个, 启动类型无法识别 1 行, 无法读取 0 行), 失败 0 个。$' \
+  "$work/out.txt" || fail "the summary does not count the skipped lines"
+# The report took the earlier one's place, and no file was left beside it.
+utf8 "$work/old.txt" | grep -qx "KvCliGone$$		跳过 第 2 行: 启动类型无法识别" || fail "the report was not put in place"
+if ls "$work" | grep -qi '^kvs.*\.tmp$'; then fail "a temporary file was left"; fi
+
 # Other machines. Wine's service manager takes every machine name as this
 # machine, so "localhost" and this machine's own name are two machines that
 # both reach the prefix's manager (and no call leaves this machine).
@@ -118,7 +164,8 @@ expect_code 0 /import "$wwork\\flip.svc" /computers "$wwork\\lab.txt" /parallel 
 expect_type "$a" 4
 expect_type "$m" 2
 expect_type "$d" 3
-expect_code 0 /import "$wwork\\mine.svc" /computers "$wwork\\lab.txt" /report "$wwork\\reports" /timeout 30
+# One at a time, so that the second finds them put back by the first.
+expect_code 0 /import "$wwork\\mine.svc" /computers "$wwork\\lab.txt" /parallel 1 /report "$wwork\\reports" /timeout 30
 expect_type "$a" 2
 expect_type "$m" 3
 expect_type "$d" 4
@@ -127,10 +174,9 @@ grep -qx "==== $host ====" "$work/out.txt" || fail "no block for $host"
 [ "$(grep -c '^==== ' "$work/out.txt")" = 2 ] || fail "a machine listed twice got two blocks"
 grep -q '^计算机 *结果 *设置 *未变 *跳过 *失败 *秒$' "$work/out.txt" || { cat "$work/out.txt" >&2; fail "no summary heading"; }
 grep -Eq '^localhost +成功 +3 +0 +0 +0 +[0-9]+\.[0-9]$' "$work/out.txt" || fail "no summary row for localhost"
-grep -Eq "^$host +成功 +3 +0 +0 +0 +[0-9]+\.[0-9]$" "$work/out.txt" || fail "no summary row for $host"
-for machine in localhost "$host"; do
-  utf8 "$work/reports/$machine.txt" | grep -q "^$a	.*	自动$" || fail "no report for $machine"
-done
+grep -Eq "^$host +成功 +0 +3 +0 +0 +[0-9]+\.[0-9]$" "$work/out.txt" || fail "no summary row for $host"
+utf8 "$work/reports/localhost.txt" | grep -qx "$a	已禁用	自动" || fail "no report for localhost"
+utf8 "$work/reports/$host.txt" | grep -qx "$a	自动	未改变" || fail "no report for $host"
 
 # Profile 5 with a backup: the export is written first, then the profile
 # applied.

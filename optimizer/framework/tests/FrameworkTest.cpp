@@ -115,6 +115,30 @@ TEST_F(FrameworkTest, ListRowsColumnsTicksAndSort) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// A list that answers a text's length beyond the buffer it was given, as a
+// list of another make may: the text read stays within the buffer.
+LRESULT CALLBACK OverstatingList(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const auto pOriginal = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, "KvOriginalProc"));
+  LRESULT nResult = ::CallWindowProcA(pOriginal, hWnd, uMsg, wParam, lParam);
+  return uMsg == LVM_GETITEMTEXTA ? 100000 : nResult;
+}
+
+TEST_F(FrameworkTest, ListTextIsReadNoFurtherThanItsBuffer) {
+  CListCtrl& list = dlg.list;
+  list.InsertColumn(0, "名称", LVCFMT_LEFT, 80);
+  list.InsertItem(0, std::string(3000, 'x'), 0, 0);
+  list.InsertItem(1, "short", 0, 0);
+  HWND hList = ::GetDlgItem(dlg.GetSafeHwnd(), IDC_TEST_LIST);
+  ::SetPropA(hList, "KvOriginalProc", reinterpret_cast<HANDLE>(::GetWindowLongPtrA(hList, GWLP_WNDPROC)));
+  ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OverstatingList));
+
+  EXPECT_EQ(list.GetItemText(0, 0), std::string(1023, 'x'));
+  EXPECT_EQ(list.GetItemText(1, 0), "short");
+
+  ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(::GetPropA(hList, "KvOriginalProc")));
+  ::RemovePropA(hList, "KvOriginalProc");
+}
+
 TEST_F(FrameworkTest, TreeItemsValuesAndVisibleOrder) {
   CTreeCtrl& tree = dlg.tree;
   HTREEITEM hRoot = tree.InsertItem("根", 0, 0, TVI_ROOT, TVI_LAST, 1000);

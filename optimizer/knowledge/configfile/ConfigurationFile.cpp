@@ -1,94 +1,18 @@
 #include "knowledge/configfile/ConfigurationFile.h"
 
+#include "knowledge/configfile/Files.h"
 #include "service/ServiceTexts.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Puts the finished file in place of the old one in one step.
-bool ReplaceFile(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// False when path names a file that cannot be written (read-only, held
-// open by another program) or a folder. A missing file is writable here;
-// whether its folder takes a new file shows when the temporary file is made.
-bool TargetWritable(const std::string& path) {
-#ifdef _WIN32
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
-  // Replacing it takes write and delete access that others do not block.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
-#else
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return true;
-  if (S_ISDIR(status.st_mode)) return false;
-  const int file = open(path.c_str(), O_WRONLY);
-  if (file < 0) return false;
-  close(file);
-  return true;
-#endif
-}
-
-// A new, empty file in the folder of path under a name no file there has;
-// its name goes to temporary.
-File CreateFileBeside(const std::string& path, std::string* temporary) {
-#ifdef _WIN32
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  char name[MAX_PATH];
-  if (!GetTempFileNameA(folder.c_str(), "kvs", 0, name)) return nullptr;
-  *temporary = name;
-  File file(std::fopen(name, "wb"));
-  if (!file) DeleteFileA(name);
-  return file;
-#else
-  std::string name = path + ".XXXXXX";
-  const int descriptor = mkstemp(&name[0]);
-  if (descriptor < 0) return nullptr;
-  // mkstemp makes the file private; the export gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-  *temporary = name;
-  File file(fdopen(descriptor, "wb"));
-  if (!file) {
-    close(descriptor);
-    std::remove(name.c_str());
-  }
-  return file;
-#endif
-}
-
-// Writes one line per service to file; false when a write failed.
-bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorReporter& report) {
+// Writes one line per service to file; false, with *error set, when a write
+// failed.
+bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorReporter& report,
+                int* error) {
   std::vector<ServiceEntry> services;
   if (int code = manager.EnumerateServices(kListSystemServices, &services)) report(code);
   bool written = true;
@@ -106,7 +30,13 @@ bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorRep
     // The files are read and written as text files of Windows: CR LF ends
     // every line.
     std::string line = service.serviceName + "&" + StartTypeName(startType) + "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) written = false;
+    if (written) {
+      ForgetFileError();
+      if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
+        written = false;
+        *error = LastFileError();
+      }
+    }
     manager.CloseService();
   }
   return written;
@@ -152,6 +82,9 @@ class LineReader {
     return any;
   }
 
+  // The system's code when reading failed, else 0.
+  int Error() const { return m_error; }
+
  private:
   static constexpr std::size_t kChunkSize = 64 * 1024;
 
@@ -160,7 +93,12 @@ class LineReader {
   bool Fill() {
     if (m_ended) return false;
     m_at = 0;
+    ForgetFileError();
     m_end = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file);
+    if (m_end < m_chunk.size() && std::ferror(m_file)) {
+      m_error = LastFileError();
+      if (m_error == 0) m_error = -1;
+    }
     if (const void* stop = std::memchr(m_chunk.data(), 0x1A, m_end)) {
       m_end = static_cast<std::size_t>(static_cast<const char*>(stop) - m_chunk.data());
       m_ended = true;
@@ -175,58 +113,109 @@ class LineReader {
   std::size_t m_at = 0;
   std::size_t m_end = 0;
   bool m_ended = false;
+  int m_error = 0;
 };
 
 }  // namespace
 
 bool WriteConfigurationFile(CServiceManager& manager, const std::string& path,
-                            const ServiceErrorReporter& report) {
-  if (!TargetWritable(path)) return false;
-  std::string partial;
-  File file = CreateFileBeside(path, &partial);
-  if (!file) return false;
-  bool written = WriteLines(manager, file.get(), report);
-  written = std::fflush(file.get()) == 0 && written;
-  written = std::fclose(file.release()) == 0 && written;
-  if (written && ReplaceFile(partial, path)) return true;
-  std::remove(partial.c_str());
-  return false;
+                            const ServiceErrorReporter& report, int* error) {
+  int code = 0;
+  if (!error) error = &code;
+  if (!TargetWritable(path, error)) return false;
+  CFileBeside file;
+  if (!file.Create(path, error)) return false;
+  return WriteLines(manager, file.Get(), report, error) && file.PutInPlace(error);
+}
+
+std::string ExportFailureText(const std::string& path, const std::string& reason) {
+  std::string text = "服务配置文件保存失败! " + path;
+  if (!reason.empty()) text += ": " + reason;
+  return text;
 }
 
 void ExportConfigurationFile(CServiceManager& manager, const std::string& path,
                              const ServiceErrorReporter& report, IMessageBoxApi& messages) {
-  const char* text = WriteConfigurationFile(manager, path, report) ? "服务配置文件保存成功!"
-                                                                   : "服务配置文件保存失败!";
-  messages.MessageBoxA(nullptr, text, "提示", MB_OK | MB_ICONEXCLAMATION);
+  int error = 0;
+  const std::string text = WriteConfigurationFile(manager, path, report, &error)
+                               ? std::string("服务配置文件保存成功!")
+                               : ExportFailureText(path, SystemErrorText(error));
+  messages.MessageBoxA(nullptr, text.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
+}
+
+ConfigurationLine ParseConfigurationLine(const std::string& text, bool usable) {
+  ConfigurationLine line;
+  if (usable && text.empty()) return line;
+  line.kind = ConfigurationLine::kUnreadable;
+  const std::size_t amp = text.find('&');
+  if (!usable || amp == std::string::npos || amp == 0) return line;
+  line.serviceName = text.substr(0, amp);
+  const std::string word = text.substr(amp + 1);
+  if (word != "自动" && word != "手动" && word != "已禁用") {
+    line.kind = ConfigurationLine::kUnknownWord;
+    return line;
+  }
+  line.kind = ConfigurationLine::kStartType;
+  line.startType = StartTypeFromName(word);
+  return line;
+}
+
+int ReadConfigurationLines(const std::string& path,
+                           const std::function<bool(int line, const ConfigurationLine&)>& visit,
+                           bool* opened) {
+  int error = 0;
+  File file = OpenForReading(path, &error);
+  if (opened) *opened = file != nullptr;
+  if (!file) return error ? error : -1;
+  LineReader reader(file.get());
+  std::string text;
+  bool usable = false;
+  for (int number = 1; reader.Next(text, usable); ++number) {
+    if (!visit(number, ParseConfigurationLine(text, usable))) return 0;
+  }
+  return reader.Error();
 }
 
 bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
                             IMessageBoxApi& messages) {
-  IStartTypeObserver ignore;
-  return ApplyConfigurationFile(manager, path, messages, ignore);
-}
-
-bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
-                            IMessageBoxApi& messages, IStartTypeObserver& observer,
-                            const StartTypeApplyOptions& options) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  bool opened = false;
+  CStartTypeApplier applier(manager, StartTypeApplyOptions());
+  ReadConfigurationLines(
+      path,
+      [&](int, const ConfigurationLine& line) {
+        if (line.kind == ConfigurationLine::kStartType) applier.Apply(line.serviceName, line.startType);
+        return true;
+      },
+      &opened);
+  if (!opened) {
     messages.MessageBoxA(nullptr, "文件错误！请选择正确的配置文件！", "提示",
                          MB_OK | MB_ICONEXCLAMATION);
-    return false;
   }
-  LineReader reader(file.get());
-  std::string line;
-  bool usable = false;
-  while (reader.Next(line, usable)) {
-    if (!usable) continue;
-    // A line without "&" names no service.
-    const std::size_t amp = line.find('&');
-    if (amp == std::string::npos) continue;
-    const std::string word = line.substr(amp + 1);
-    if (word != "自动" && word != "手动" && word != "已禁用") continue;
-    ApplyServiceStartType(manager, line.substr(0, amp), StartTypeFromName(word), options,
-                          observer);
-  }
-  return true;
+  return opened;
+}
+
+int ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
+                           IStartTypeObserver& observer, const StartTypeApplyOptions& options) {
+  CStartTypeApplier applier(manager, options);
+  return ReadConfigurationLines(path, [&](int number, const ConfigurationLine& line) {
+    if (!observer.KeepGoing()) return false;
+    StartTypeOutcome outcome;
+    switch (line.kind) {
+      case ConfigurationLine::kBlank:
+        return true;
+      case ConfigurationLine::kUnreadable:
+        outcome.kind = StartTypeOutcomeKind::kUnreadableLine;
+        break;
+      case ConfigurationLine::kUnknownWord:
+        outcome.kind = StartTypeOutcomeKind::kUnknownWord;
+        outcome.serviceName = line.serviceName;
+        break;
+      case ConfigurationLine::kStartType:
+        outcome = applier.Apply(line.serviceName, line.startType);
+        break;
+    }
+    outcome.line = number;
+    observer.OnOutcome(outcome);
+    return true;
+  });
 }

@@ -12,13 +12,20 @@
 
 namespace {
 
+// The services that were opened, and the code of each that was not.
 class CRecorder : public IStartTypeObserver {
  public:
-  void OnStartTypeSet(const StartTypeResult& result) override { set.push_back(result); }
-  void OnServiceSkipped(const std::string& name, int code) override { skipped[name] = code; }
+  void OnOutcome(const StartTypeOutcome& outcome) override {
+    if (outcome.kind == StartTypeOutcomeKind::kNotInstalled ||
+        (outcome.kind == StartTypeOutcomeKind::kFailed && outcome.failedStep == StartTypeStep::kOpen)) {
+      notOpened[outcome.serviceName] = outcome;
+    } else {
+      set.push_back(outcome);
+    }
+  }
 
-  std::vector<StartTypeResult> set;
-  std::map<std::string, int> skipped;
+  std::vector<StartTypeOutcome> set;
+  std::map<std::string, StartTypeOutcome> notOpened;
 };
 
 // Every service of the knowledge base installed, at an odd start type.
@@ -81,9 +88,10 @@ class ApplyProfileTest : public ::testing::Test {
   StartTypeApplyOptions options;
 };
 
-// Services not installed or refused are skipped; a failed change is
-// reported for that service and the walk goes on; services outside the
-// knowledge base are not touched.
+// Services not installed are skipped, refused ones fail at the open; a
+// failed change is reported for that service and the walk goes on;
+// services outside the knowledge base are not touched. The window's
+// observer hands on failed changes only.
 TEST_F(ApplyProfileTest, SkipsWhatCannotBeOpenedAndReportsFailedChanges) {
   for (const char* name : {"Alerter", "Messenger", "Themes", "NotKnown"}) {
     FakeService service;
@@ -101,14 +109,18 @@ TEST_F(ApplyProfileTest, SkipsWhatCannotBeOpenedAndReportsFailedChanges) {
   EXPECT_EQ("Alerter", recorder.set[0].serviceName);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), recorder.set[0].oldStartType);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), recorder.set[0].newStartType);
-  EXPECT_EQ(0, recorder.set[0].code);
+  EXPECT_EQ(StartTypeOutcomeKind::kApplied, recorder.set[0].kind);
   EXPECT_EQ("Messenger", recorder.set[1].serviceName);
+  EXPECT_EQ(StartTypeOutcomeKind::kFailed, recorder.set[1].kind);
+  EXPECT_EQ(StartTypeStep::kChange, recorder.set[1].failedStep);
   EXPECT_EQ(ERROR_SERVICE_MARKED_FOR_DELETE, recorder.set[1].code);
   EXPECT_EQ("Themes", recorder.set[2].serviceName);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Themes")->startType);
-  EXPECT_EQ(ERROR_ACCESS_DENIED, recorder.skipped["RpcSs"]);
-  EXPECT_EQ(ERROR_SERVICE_DOES_NOT_EXIST, recorder.skipped["Browser"]);
-  EXPECT_EQ(90u, recorder.skipped.size());
+  EXPECT_EQ(StartTypeOutcomeKind::kFailed, recorder.notOpened["RpcSs"].kind);
+  EXPECT_EQ(ERROR_ACCESS_DENIED, recorder.notOpened["RpcSs"].code);
+  EXPECT_EQ(StartTypeOutcomeKind::kNotInstalled, recorder.notOpened["Browser"].kind);
+  EXPECT_EQ(ERROR_SERVICE_DOES_NOT_EXIST, recorder.notOpened["Browser"].code);
+  EXPECT_EQ(90u, recorder.notOpened.size());
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("NotKnown")->startType);
 
   // The window's observer hands exactly the failed change on (Messenger
@@ -130,10 +142,14 @@ TEST_F(ApplyProfileTest, DryRunReadsAndChangesNothing) {
   ApplyProfile(manager, 5, recorder, options);
 
   ASSERT_EQ(93u, recorder.set.size());
-  for (const StartTypeResult& result : recorder.set) {
-    EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), result.oldStartType);
-    EXPECT_EQ(0, result.code);
-    EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find(result.serviceName)->startType);
+  for (const StartTypeOutcome& outcome : recorder.set) {
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), outcome.oldStartType);
+    // What already is manual would not change.
+    EXPECT_EQ(outcome.newStartType == SERVICE_DEMAND_START ? StartTypeOutcomeKind::kUnchanged
+                                                           : StartTypeOutcomeKind::kApplied,
+              outcome.kind)
+        << outcome.serviceName;
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find(outcome.serviceName)->startType);
   }
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), recorder.set.front().newStartType);
   for (const char* call : kChangingCalls) EXPECT_EQ(0, scm.CallCount(call)) << call;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,25 @@ std::string Lowered(std::string text) {
   }
   return text;
 }
+
+bool SameName(const RunValueName& a, const RunValueName& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    WCHAR x = a[i], y = b[i];
+    if (x >= L'A' && x <= L'Z') x = static_cast<WCHAR>(x - L'A' + L'a');
+    if (y >= L'A' && y <= L'Z') y = static_cast<WCHAR>(y - L'A' + L'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Bytes(const RunValueName& text) {
+  const RunValueName ended = text + WCHAR(0);
+  return std::string(reinterpret_cast<const char*>(ended.data()), ended.size() * sizeof(WCHAR));
+}
+
+constexpr NTSTATUS kStatusAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+constexpr NTSTATUS kStatusInvalidHandle = static_cast<NTSTATUS>(0xC0000008);
 
 }  // namespace
 
@@ -27,17 +51,16 @@ CFakeRunRegistry::Key* CFakeRunRegistry::FindKey(HKEY root, const std::string& p
   return found == m_keys.end() ? nullptr : &found->second;
 }
 
-CFakeRunRegistry::Value* CFakeRunRegistry::FindIn(Key& key, const std::string& name) {
+CFakeRunRegistry::Value* CFakeRunRegistry::FindIn(Key& key, const RunValueName& name) {
   for (Value& value : key.values) {
-    if (Lowered(value.name) == Lowered(name)) return &value;
+    if (SameName(value.name, name)) return &value;
   }
   return nullptr;
 }
 
-void CFakeRunRegistry::SetString(HKEY root, const std::string& path, const std::string& name,
-                                 const std::string& text, DWORD type) {
+void CFakeRunRegistry::SetValue(HKEY root, const std::string& path, const RunValueName& name,
+                                DWORD type, const std::string& data) {
   Key& key = AddKey(root, path);
-  std::string data = text + std::string(1, '\0');
   if (Value* value = FindIn(key, name)) {
     value->type = type;
     value->data = data;
@@ -46,20 +69,38 @@ void CFakeRunRegistry::SetString(HKEY root, const std::string& path, const std::
   }
 }
 
+void CFakeRunRegistry::SetString(HKEY root, const std::string& path, const RunValueName& name,
+                                 const RunValueName& text, DWORD type) {
+  SetValue(root, path, name, type, Bytes(text));
+}
+
 const CFakeRunRegistry::Value* CFakeRunRegistry::FindValue(HKEY root, const std::string& path,
-                                                           const std::string& name) {
+                                                           const RunValueName& name) {
   Key* key = FindKey(root, path);
   return key ? FindIn(*key, name) : nullptr;
 }
 
 void CFakeRunRegistry::GrowAfterMeasure(HKEY root, const std::string& path,
-                                        const std::string& name, const std::string& data) {
-  m_growths.push_back({KeyId(root, path), name, data});
+                                        const RunValueName& name, const RunValueName& text) {
+  m_growths.push_back({KeyId(root, path), name, Bytes(text)});
 }
 
 CFakeRunRegistry::Handle* CFakeRunRegistry::FindHandle(HKEY hKey) {
   auto found = m_handles.find(reinterpret_cast<std::uintptr_t>(hKey));
   return found == m_handles.end() ? nullptr : &found->second;
+}
+
+CFakeRunRegistry::Key* CFakeRunRegistry::KeyFor(HKEY hKey, REGSAM access, LONG* code) {
+  Handle* handle = FindHandle(hKey);
+  if (!handle) {
+    *code = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  if ((handle->access & access) != access) {
+    *code = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
+  return &m_keys[handle->key];
 }
 
 LONG CFakeRunRegistry::RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired,
@@ -77,51 +118,52 @@ LONG CFakeRunRegistry::RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM s
   return ERROR_SUCCESS;
 }
 
-LONG CFakeRunRegistry::RegQueryInfoKeyA(HKEY hKey, LPSTR, LPDWORD, LPDWORD, LPDWORD lpcSubKeys,
+LONG CFakeRunRegistry::RegQueryInfoKeyW(HKEY hKey, LPWSTR, LPDWORD, LPDWORD, LPDWORD lpcSubKeys,
                                         LPDWORD, LPDWORD, LPDWORD lpcValues,
                                         LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                         LPDWORD, PFILETIME) {
-  m_calls.push_back("RegQueryInfoKeyA");
-  Handle* handle = FindHandle(hKey);
-  if (!handle) return ERROR_INVALID_HANDLE;
-  Key& key = m_keys[handle->key];
-  if (key.infoFails) return ERROR_ACCESS_DENIED;
+  m_calls.push_back("RegQueryInfoKeyW");
+  LONG code = 0;
+  Key* key = KeyFor(hKey, 0, &code);
+  if (!key) return code;
+  if (key->infoFails) return ERROR_ACCESS_DENIED;
   DWORD longestName = 0;
   DWORD longestData = 0;
-  for (const Value& value : key.values) {
+  for (const Value& value : key->values) {
     longestName = std::max<DWORD>(longestName, static_cast<DWORD>(value.name.size()));
     longestData = std::max<DWORD>(longestData, static_cast<DWORD>(value.data.size()));
   }
   if (lpcSubKeys) *lpcSubKeys = 0;
-  if (lpcValues) *lpcValues = static_cast<DWORD>(key.values.size());
+  if (lpcValues) *lpcValues = static_cast<DWORD>(key->values.size());
   if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = longestName;
   if (lpcbMaxValueLen) *lpcbMaxValueLen = longestData;
   // Another program changes values right after the key was measured.
+  const std::string id = FindHandle(hKey)->key;
   for (auto it = m_growths.begin(); it != m_growths.end();) {
-    if (it->key != handle->key) {
+    if (it->key != id) {
       ++it;
       continue;
     }
-    if (Value* value = FindIn(key, it->name)) value->data = it->data;
+    if (Value* value = FindIn(*key, it->name)) value->data = it->data;
     it = m_growths.erase(it);
   }
   return ERROR_SUCCESS;
 }
 
-LONG CFakeRunRegistry::RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName,
+LONG CFakeRunRegistry::RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName,
                                      LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
                                      LPBYTE lpData, LPDWORD lpcbData) {
-  m_calls.push_back("RegEnumValueA");
-  Handle* handle = FindHandle(hKey);
-  if (!handle) return ERROR_INVALID_HANDLE;
-  if (!(handle->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Key& key = m_keys[handle->key];
-  if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
-  const Value& value = key.values[dwIndex];
+  m_calls.push_back("RegEnumValueW");
+  LONG code = 0;
+  Key* key = KeyFor(hKey, KEY_QUERY_VALUE, &code);
+  if (!key) return code;
+  if (dwIndex >= key->values.size()) return ERROR_NO_MORE_ITEMS;
+  const Value& value = key->values[dwIndex];
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  // The name needs room for its NUL.
+  // The name needs room for its NUL; all of it is copied, NULs inside too.
   if (value.name.size() >= *lpcchValueName) return ERROR_MORE_DATA;
-  std::memcpy(lpValueName, value.name.c_str(), value.name.size() + 1);
+  std::copy(value.name.begin(), value.name.end(), lpValueName);
+  lpValueName[value.name.size()] = 0;
   *lpcchValueName = static_cast<DWORD>(value.name.size());
   if (lpType) *lpType = value.type;
   if (lpcbData) {
@@ -136,48 +178,81 @@ LONG CFakeRunRegistry::RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName
   return ERROR_SUCCESS;
 }
 
-LONG CFakeRunRegistry::RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
-                                        LPBYTE lpData, LPDWORD lpcbData) {
-  m_calls.push_back("RegQueryValueExA");
-  Handle* handle = FindHandle(hKey);
-  if (!handle) return ERROR_INVALID_HANDLE;
-  if (!(handle->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Value* value = FindIn(m_keys[handle->key], lpValueName ? lpValueName : "");
-  if (!value) return ERROR_FILE_NOT_FOUND;
-  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  if (lpType) *lpType = value->type;
-  if (lpcbData) {
-    const DWORD size = static_cast<DWORD>(value->data.size());
-    if (lpData && size > *lpcbData) {
-      *lpcbData = size;
-      return ERROR_MORE_DATA;
-    }
-    if (lpData) std::memcpy(lpData, value->data.data(), size);
-    *lpcbData = size;
+LONG CFakeRunRegistry::Delete(HKEY hKey, const RunValueName& name) {
+  LONG code = 0;
+  Key* key = KeyFor(hKey, KEY_SET_VALUE, &code);
+  if (!key) return code;
+  for (const auto& refused : key->refusedDeletes) {
+    if (SameName(refused.first, name)) return refused.second;
   }
-  return ERROR_SUCCESS;
-}
-
-LONG CFakeRunRegistry::RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-  m_calls.push_back("RegDeleteValueA");
-  Handle* handle = FindHandle(hKey);
-  if (!handle) return ERROR_INVALID_HANDLE;
-  if (!(handle->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Key& key = m_keys[handle->key];
-  const std::string name = lpValueName ? lpValueName : "";
-  auto refused = key.refusedDeletes.find(name);
-  if (refused != key.refusedDeletes.end()) return refused->second;
-  for (auto it = key.values.begin(); it != key.values.end(); ++it) {
-    if (Lowered(it->name) == Lowered(name)) {
-      key.values.erase(it);
+  for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+    if (SameName(it->name, name)) {
+      key->values.erase(it);
       return ERROR_SUCCESS;
     }
   }
   return ERROR_FILE_NOT_FOUND;
 }
 
+LONG CFakeRunRegistry::RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  m_calls.push_back("RegDeleteValueW");
+  // The name ends at its first NUL.
+  RunValueName name;
+  for (LPCWSTR p = lpValueName; p && *p; ++p) name += *p;
+  return Delete(hKey, name);
+}
+
+NTSTATUS CFakeRunRegistry::NtDeleteValueKey(HANDLE KeyHandle, UNICODE_STRING* ValueName) {
+  m_calls.push_back("NtDeleteValueKey");
+  const RunValueName name(ValueName->Buffer, ValueName->Length / sizeof(WCHAR));
+  switch (const LONG code = Delete(static_cast<HKEY>(KeyHandle), name)) {
+    case ERROR_SUCCESS: return 0;
+    case ERROR_FILE_NOT_FOUND: return kStatusObjectNameNotFound;
+    case ERROR_ACCESS_DENIED: return kStatusAccessDenied;
+    case ERROR_INVALID_HANDLE: return kStatusInvalidHandle;
+    default: return code;
+  }
+}
+
 LONG CFakeRunRegistry::RegCloseKey(HKEY hKey) {
   m_calls.push_back("RegCloseKey");
   return m_handles.erase(reinterpret_cast<std::uintptr_t>(hKey)) ? ERROR_SUCCESS
                                                                   : ERROR_INVALID_HANDLE;
+}
+
+int CFakeRunRegistry::WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
+                                          int cchWideChar, LPSTR lpMultiByteStr,
+                                          int cbMultiByte, LPCSTR lpDefaultChar,
+                                          LPBOOL lpUsedDefaultChar) {
+#ifdef _WIN32
+  return ::WideCharToMultiByte(CodePage, dwFlags, lpWideCharStr, cchWideChar, lpMultiByteStr,
+                               cbMultiByte, lpDefaultChar, lpUsedDefaultChar);
+#else
+  (void)CodePage;
+  (void)dwFlags;
+  (void)lpDefaultChar;
+  (void)lpUsedDefaultChar;
+  if (cchWideChar < 0) cchWideChar = static_cast<int>(std::wcslen(lpWideCharStr)) + 1;
+  // One character at a time, so that one GBK lacks becomes "?".
+  std::string text;
+  iconv_t convert = iconv_open("GBK", "WCHAR_T");
+  for (int i = 0; i < cchWideChar; ++i) {
+    wchar_t c = lpWideCharStr[i];
+    char out[8];
+    char* in = reinterpret_cast<char*>(&c);
+    char* at = out;
+    size_t inLeft = sizeof c, outLeft = sizeof out;
+    iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(convert, &in, &inLeft, &at, &outLeft) == static_cast<size_t>(-1)) {
+      text += '?';
+    } else {
+      text.append(out, static_cast<size_t>(at - out));
+    }
+  }
+  iconv_close(convert);
+  if (cbMultiByte == 0) return static_cast<int>(text.size());
+  if (static_cast<int>(text.size()) > cbMultiByte) return 0;
+  std::memcpy(lpMultiByteStr, text.data(), text.size());
+  return static_cast<int>(text.size());
+#endif
 }

@@ -1,10 +1,13 @@
 // An in-memory registry for tests of the startup items: keys under the two
-// roots with ordered values, handles with their access, and the failures a
-// real registry gives (a key that is missing, unreadable or not writable, a
-// refused deletion, a value that grows after its key was measured).
+// roots with ordered values, their names counted (a NUL may be inside, and
+// the Win32 calls taking a name end it at its first NUL, as the system's
+// do), handles with their access, and the failures a real registry gives (a
+// key that is missing, unreadable or not writable, a refused deletion, a
+// value that grows after its key was measured). The code page conversion
+// is the system's in the Windows build and iconv's GBK on the host.
 #pragma once
 
-#include "startup/RunRegistry.h"
+#include "startup/StartupItems.h"
 
 #include <cstdint>
 #include <map>
@@ -18,48 +21,55 @@
 class CFakeRunRegistry : public IRunRegistry {
  public:
   struct Value {
-    std::string name;
+    RunValueName name;
     DWORD type;
-    std::string data;  // bytes as stored, the terminating NUL included
+    std::string data;  // bytes as stored, a string's terminating NUL included
   };
   struct Key {
     std::vector<Value> values;
     bool readable = true;        // false: opening it fails with 5
     bool writable = true;        // false: opening it for setting values fails with 5
-    bool infoFails = false;      // RegQueryInfoKeyA fails with 5
-    std::map<std::string, LONG> refusedDeletes;  // value name -> code of RegDeleteValueA
+    bool infoFails = false;      // RegQueryInfoKeyW fails with 5
+    std::map<RunValueName, LONG> refusedDeletes;  // value name -> code of the delete
   };
 
   // The key (created when missing) under a root; names compare without
   // regard to case, as the registry's do.
   Key& AddKey(HKEY root, const std::string& path);
   Key* FindKey(HKEY root, const std::string& path);
-  // A string value ending with a NUL, added at the end of the key's order.
-  void SetString(HKEY root, const std::string& path, const std::string& name,
-                 const std::string& text, DWORD type = REG_SZ);
-  const Value* FindValue(HKEY root, const std::string& path, const std::string& name);
+  // A string value ending with a NUL, added at the end of the key's order
+  // (or given the new text in its place).
+  void SetString(HKEY root, const std::string& path, const RunValueName& name,
+                 const RunValueName& text, DWORD type = REG_SZ);
+  // A value of any type, with its bytes as they are.
+  void SetValue(HKEY root, const std::string& path, const RunValueName& name, DWORD type,
+                const std::string& data);
+  // The value of exactly that name (letter case aside), or null.
+  const Value* FindValue(HKEY root, const std::string& path, const RunValueName& name);
 
-  // After the next RegQueryInfoKeyA, value name of that key takes new data,
+  // After the next RegQueryInfoKeyW, value name of that key takes new data,
   // as if another program wrote it in between.
-  void GrowAfterMeasure(HKEY root, const std::string& path, const std::string& name,
-                        const std::string& data);
+  void GrowAfterMeasure(HKEY root, const std::string& path, const RunValueName& name,
+                        const RunValueName& text);
 
   std::size_t OpenHandleCount() const { return m_handles.size(); }
   const std::vector<std::string>& Calls() const { return m_calls; }
 
   LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                      PHKEY phkResult) override;
-  LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+  LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) override;
-  LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+  LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                      LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                      LPDWORD lpcbData) override;
-  LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                        LPBYTE lpData, LPDWORD lpcbData) override;
-  LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) override;
+  LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) override;
+  NTSTATUS NtDeleteValueKey(HANDLE KeyHandle, UNICODE_STRING* ValueName) override;
   LONG RegCloseKey(HKEY hKey) override;
+  int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                          LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                          LPBOOL lpUsedDefaultChar) override;
 
  private:
   struct Handle {
@@ -68,12 +78,15 @@ class CFakeRunRegistry : public IRunRegistry {
   };
   struct Growth {
     std::string key;
-    std::string name;
+    RunValueName name;
     std::string data;
   };
   static std::string KeyId(HKEY root, const std::string& path);
   Handle* FindHandle(HKEY hKey);
-  Value* FindIn(Key& key, const std::string& name);
+  Value* FindIn(Key& key, const RunValueName& name);
+  // The key behind a handle holding access, or null with the code set.
+  Key* KeyFor(HKEY hKey, REGSAM access, LONG* code);
+  LONG Delete(HKEY hKey, const RunValueName& name);
 
   std::map<std::string, Key> m_keys;
   std::map<std::uintptr_t, Handle> m_handles;

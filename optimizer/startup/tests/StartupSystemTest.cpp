@@ -1,6 +1,8 @@
 // The startup items against the registry of the system: entries of both
-// Run keys, the ticked ones deleted, and entries kept with their message
-// when the machine's key is not writable or a deletion is refused.
+// Run keys, the ticked ones deleted by their exact names (a NUL inside, or
+// characters code page 936 lacks, beside a twin that shows alike), entries
+// kept with their message when the machine's key is not writable or a
+// deletion is refused, and the real dialog with its icon look-ups watched.
 #include "startup/StartupItems.h"
 
 #include "framework/testing/DialogDriver.h"
@@ -15,41 +17,46 @@
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The system's registry, but RegDeleteValueA refuses one value name.
+// The system's registry, but the delete refuses one value name.
 class RefusingRegistry : public IRunRegistry {
  public:
-  explicit RefusingRegistry(std::string refused) : m_refused(std::move(refused)) {}
+  explicit RefusingRegistry(const std::string& refused) : m_refused(refused.begin(), refused.end()) {}
   LONG RegOpenKeyExA(HKEY key, LPCSTR sub, DWORD options, REGSAM sam, PHKEY result) override {
     return m_system.RegOpenKeyExA(key, sub, options, sam, result);
   }
-  LONG RegQueryInfoKeyA(HKEY key, LPSTR cls, LPDWORD ccls, LPDWORD reserved, LPDWORD subkeys,
+  LONG RegQueryInfoKeyW(HKEY key, LPWSTR cls, LPDWORD ccls, LPDWORD reserved, LPDWORD subkeys,
                         LPDWORD maxsub, LPDWORD maxcls, LPDWORD values, LPDWORD maxname,
                         LPDWORD maxdata, LPDWORD security, PFILETIME written) override {
-    return m_system.RegQueryInfoKeyA(key, cls, ccls, reserved, subkeys, maxsub, maxcls, values,
+    return m_system.RegQueryInfoKeyW(key, cls, ccls, reserved, subkeys, maxsub, maxcls, values,
                                      maxname, maxdata, security, written);
   }
-  LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD cname, LPDWORD reserved,
+  LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD cname, LPDWORD reserved,
                      LPDWORD type, LPBYTE data, LPDWORD cdata) override {
-    return m_system.RegEnumValueA(key, index, name, cname, reserved, type, data, cdata);
+    return m_system.RegEnumValueW(key, index, name, cname, reserved, type, data, cdata);
   }
-  LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                        LPDWORD cdata) override {
-    return m_system.RegQueryValueExA(key, name, reserved, type, data, cdata);
-  }
-  LONG RegDeleteValueA(HKEY key, LPCSTR name) override {
+  LONG RegDeleteValueW(HKEY key, LPCWSTR name) override {
     if (m_refused == name) return ERROR_ACCESS_DENIED;
-    return m_system.RegDeleteValueA(key, name);
+    return m_system.RegDeleteValueW(key, name);
+  }
+  NTSTATUS NtDeleteValueKey(HANDLE key, UNICODE_STRING* name) override {
+    return m_system.NtDeleteValueKey(key, name);
   }
   LONG RegCloseKey(HKEY key) override { return m_system.RegCloseKey(key); }
+  int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR wide, int cwide, LPSTR text, int ctext,
+                          LPCSTR fallback, LPBOOL used) override {
+    return m_system.WideCharToMultiByte(page, flags, wide, cwide, text, ctext, fallback, used);
+  }
 
  private:
   CSystemRunRegistry m_system;
-  std::string m_refused;
+  std::wstring m_refused;
 };
 
 class VectorRows : public IStartupRows {
@@ -58,12 +65,7 @@ class VectorRows : public IStartupRows {
     ticked.assign(this->entries.size(), false);
   }
   int Count() const override { return static_cast<int>(entries.size()); }
-  std::string Text(int nRow, int nColumn) const override {
-    const RunEntry& entry = entries[nRow];
-    return nColumn == kRunColumnName ? entry.strName
-           : nColumn == kRunColumnCommand ? entry.strCommand
-                                          : entry.strLocation;
-  }
+  const RunEntry& Entry(int nRow) const override { return entries[nRow]; }
   bool IsTicked(int nRow) const override { return ticked[nRow]; }
   void Remove(int nRow) override {
     entries.erase(entries.begin() + nRow);
@@ -105,6 +107,69 @@ void DeleteRunValue(HKEY root, const std::string& name) {
   RegDeleteValueA(key, name.c_str());
   RegCloseKey(key);
 }
+
+// The current user's Run key opened with access, or null.
+HKEY OpenUserRunKey(REGSAM access) {
+  HKEY key = nullptr;
+  return RegOpenKeyExA(HKEY_CURRENT_USER, kRunKeyPath, 0, access, &key) ? nullptr : key;
+}
+
+// ntdll's calls with counted names, which are the only way to make or
+// remove a value whose name holds a NUL.
+typedef NTSTATUS(WINAPI* SetValueKey)(HANDLE, UNICODE_STRING*, ULONG, ULONG, PVOID, ULONG);
+typedef NTSTATUS(WINAPI* DeleteValueKey)(HANDLE, UNICODE_STRING*);
+FARPROC Ntdll(const char* name) { return GetProcAddress(GetModuleHandleA("ntdll.dll"), name); }
+
+UNICODE_STRING Counted(RunValueName& name) {
+  UNICODE_STRING counted;
+  counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(WCHAR));
+  counted.Buffer = &name[0];
+  return counted;
+}
+
+// A value of the current user's Run key named exactly name.
+bool SetUserRunValue(RunValueName name, DWORD type, const std::string& data) {
+  auto pSet = reinterpret_cast<SetValueKey>(reinterpret_cast<void*>(Ntdll("NtSetValueKey")));
+  HKEY key = OpenUserRunKey(KEY_SET_VALUE);
+  if (!pSet || !key) return false;
+  UNICODE_STRING counted = Counted(name);
+  NTSTATUS status = pSet(key, &counted, 0, type, const_cast<char*>(data.data()),
+                         static_cast<ULONG>(data.size()));
+  RegCloseKey(key);
+  return status == 0;
+}
+
+bool SetUserRunString(const RunValueName& name, const std::wstring& command) {
+  const std::wstring ended = command + L'\0';
+  return SetUserRunValue(name, REG_SZ,
+                         std::string(reinterpret_cast<const char*>(ended.data()), ended.size() * sizeof(WCHAR)));
+}
+
+// True when the current user's Run key has a value of exactly that name.
+bool HasUserRunValue(const RunValueName& name) {
+  HKEY key = OpenUserRunKey(KEY_QUERY_VALUE);
+  if (!key) return false;
+  bool found = false;
+  std::vector<WCHAR> buffer(16384);
+  for (DWORD index = 0; !found; ++index) {
+    DWORD count = static_cast<DWORD>(buffer.size());
+    if (RegEnumValueW(key, index, buffer.data(), &count, nullptr, nullptr, nullptr, nullptr)) break;
+    found = RunValueName(buffer.data(), count) == name;
+  }
+  RegCloseKey(key);
+  return found;
+}
+
+void DeleteUserRunValue(RunValueName name) {
+  auto pDelete = reinterpret_cast<DeleteValueKey>(reinterpret_cast<void*>(Ntdll("NtDeleteValueKey")));
+  HKEY key = OpenUserRunKey(KEY_SET_VALUE);
+  if (!pDelete || !key) return;
+  UNICODE_STRING counted = Counted(name);
+  pDelete(key, &counted);
+  RegCloseKey(key);
+}
+
+RunValueName Wide(const std::string& ascii) { return RunValueName(ascii.begin(), ascii.end()); }
 
 // While it lives, the machine's Run key refuses to be opened for setting
 // values, as it does for a user without administrator rights; its old
@@ -169,7 +234,7 @@ TEST(StartupSystem, ListsBothRunKeysCurrentUserFirstAndDeletesTheTickedEntries) 
 
   for (int nRow : {nUser, nDefault, nMachine}) rows.ticked[nRow] = true;
   CFakeMessageBox messages;
-  EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages), 3);
+  EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages).nDeleted, 3);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, user));
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, ""));
@@ -195,7 +260,7 @@ TEST(StartupSystem, EntriesThatCouldNotBeDeletedStayWithOneMessage) {
   {
     LockedMachineRunKey lock;
     ASSERT_TRUE(lock.Locked());
-    EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages), 1);
+    EXPECT_EQ(DeleteTickedRunEntries(registry, rows, messages).nDeleted, 1);
   }
   EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, gone));
   EXPECT_TRUE(HasRunValue(HKEY_CURRENT_USER, refused));
@@ -248,19 +313,19 @@ TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted
   IStartupRows& rows = dlg.GetRows();
   int nUser = -1, nMachine = -1;
   for (int i = 0; i < rows.Count(); ++i) {
-    if (rows.Text(i, kRunColumnName) == user) nUser = i;
-    if (rows.Text(i, kRunColumnName) == machine) nMachine = i;
+    if (rows.Entry(i).strName == user) nUser = i;
+    if (rows.Entry(i).strName == machine) nMachine = i;
   }
   ASSERT_GE(nUser, 0);
   ASSERT_GT(nMachine, nUser);
   EXPECT_EQ(dlg.GetImageCount(), rows.Count());
-  EXPECT_EQ(rows.Text(nUser, kRunColumnCommand), "\"C:\\windows\\notepad.exe\" /tray");
-  EXPECT_EQ(rows.Text(nMachine, kRunColumnLocation),
+  EXPECT_EQ(rows.Entry(nUser).strCommand, "\"C:\\windows\\notepad.exe\" /tray");
+  EXPECT_EQ(rows.Entry(nMachine).strLocation,
             "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
 
   ClickRow(hDlg, nUser, NM_CLICK);
   EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL),
-            RunEntryDetail(user, rows.Text(nUser, kRunColumnCommand), rows.Text(nUser, kRunColumnLocation)));
+            RunEntryDetail(user, rows.Entry(nUser).strCommand, rows.Entry(nUser).strLocation));
   ClickRow(hDlg, nUser, NM_DBLCLK);
   EXPECT_TRUE(rows.IsTicked(nUser));
   ClickRow(hDlg, nUser, NM_DBLCLK);
@@ -284,8 +349,8 @@ TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted
   EXPECT_NE(messages.shown[0].text.find(machine), std::string::npos);
   bool bMachineListed = false, bUserListed = false;
   for (int i = 0; i < rows.Count(); ++i) {
-    bMachineListed = bMachineListed || rows.Text(i, kRunColumnName) == machine;
-    bUserListed = bUserListed || rows.Text(i, kRunColumnName) == user;
+    bMachineListed = bMachineListed || rows.Entry(i).strName == machine;
+    bUserListed = bUserListed || rows.Entry(i).strName == user;
   }
   EXPECT_TRUE(bMachineListed);
   EXPECT_FALSE(bUserListed);
@@ -293,6 +358,135 @@ TEST(StartupDialog, ShowsBothKeysTicksByDoubleClickAndKeepsWhatCouldNotBeDeleted
   Press(hDlg, IDC_STARTUP_EXIT);
   EXPECT_FALSE(IsWindow(hDlg));
   DeleteRunValue(HKEY_LOCAL_MACHINE, machine);
+}
+
+// Rows of the list whose shown name starts with prefix, in list order.
+std::vector<int> RowsStartingWith(HWND hDlg, const std::string& prefix) {
+  HWND hList = GetDlgItem(hDlg, IDC_RUN_LIST);
+  std::vector<int> rows;
+  const int count = static_cast<int>(SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[2048] = {};
+    LVITEMA item = {};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(hList, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    if (std::string(text).compare(0, prefix.size(), prefix) == 0) rows.push_back(i);
+  }
+  return rows;
+}
+
+void Tick(HWND hDlg, int nRow) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(2);
+  SendMessageA(GetDlgItem(hDlg, IDC_RUN_LIST), LVM_SETITEMSTATE, nRow, reinterpret_cast<LPARAM>(&item));
+}
+
+// Two values that show alike in the list, each beside its twin: a name with
+// a NUL inside (the ANSI calls end it there) and a Korean name (code page
+// 936 shows it "??"). Ticking the odd one in the real dialog deletes that
+// value and leaves its twin; the twins were made first, so the odd one is
+// the later row of its pair.
+TEST(StartupDialog, ATickedValueIsDeletedByItsExactNameBesideItsTwin) {
+  const std::string tag = Tag();
+  const RunValueName nulTwin = Wide("KvNul" + tag), nulName = nulTwin + RunValueName(L"\0hidden", 7);
+  const RunValueName hangulTwin = Wide("??" + tag), hangulName = L"\xD55C\xAE00" + Wide(tag);
+  for (const RunValueName* name : {&nulTwin, &nulName, &hangulTwin, &hangulName}) {
+    ASSERT_TRUE(SetUserRunString(*name, L"C:\\windows\\notepad.exe"));
+  }
+  ASSERT_TRUE(HasUserRunValue(nulName));
+  ASSERT_TRUE(HasUserRunValue(nulTwin));
+  CSystemRunRegistry registry;
+  CFakeMessageBox messages;
+  CStartupDlg dlg(registry, messages);
+  ASSERT_TRUE(dlg.Create());
+  HWND hDlg = dlg.GetSafeHwnd();
+
+  for (const auto& pair : {std::make_pair("KvNul" + tag, nulName), std::make_pair("??" + tag, hangulName)}) {
+    SCOPED_TRACE(pair.first);
+    const std::vector<int> rows = RowsStartingWith(hDlg, pair.first);
+    ASSERT_EQ(rows.size(), 2u);
+    Tick(hDlg, rows[1]);
+    Press(hDlg, IDC_STARTUP_DELETE);
+    EXPECT_EQ(RowsStartingWith(hDlg, pair.first).size(), 1u);
+  }
+  EXPECT_FALSE(HasUserRunValue(nulName));
+  EXPECT_TRUE(HasUserRunValue(nulTwin));
+  EXPECT_FALSE(HasUserRunValue(hangulName));
+  EXPECT_TRUE(HasUserRunValue(hangulTwin));
+  EXPECT_TRUE(messages.shown.empty());
+
+  Press(hDlg, IDC_STARTUP_EXIT);
+  for (const RunValueName* name : {&nulTwin, &nulName, &hangulTwin, &hangulName}) {
+    DeleteUserRunValue(*name);
+  }
+}
+
+// The shell's icon look-ups, passed on and recorded.
+class RecordingIcons : public IFileIcons {
+ public:
+  DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwAttributes, SHFILEINFOA* psfi, UINT cbInfo,
+                           UINT uFlags) override {
+    paths.push_back(pszPath);
+    return SystemFileIcons().SHGetFileInfoA(pszPath, dwAttributes, psfi, cbInfo, uFlags);
+  }
+  std::vector<std::string> paths;
+};
+
+// A command on another machine lists with the title icon and no look-up
+// (the shell would ask that machine); a value that holds no text shows its
+// type and is not looked up either; the detail of a deleted row goes with
+// it.
+TEST(StartupDialog, ListsWithoutReachingOtherMachinesAndClearsTheDetailOfADeletedRow) {
+  const std::string tag = Tag();
+  const std::string unc = "KvUnc" + tag, local = "KvLocal" + tag, binary = "KvBinary" + tag;
+  const std::string uncCommand = "\\\\kv-no-such-host\\share\\agent" + tag + ".exe /q";
+  const std::string binaryPath = "C:\\windows\\kv" + tag + ".exe";
+  ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, unc, uncCommand));
+  ASSERT_TRUE(SetRunValue(HKEY_CURRENT_USER, local, "\"C:\\windows\\notepad.exe\" /tray"));
+  ASSERT_TRUE(SetUserRunValue(Wide(binary), REG_BINARY, binaryPath));
+  CSystemRunRegistry registry;
+  CFakeMessageBox messages;
+  RecordingIcons icons;
+  CStartupDlg dlg(registry, messages, nullptr, icons);
+  ASSERT_TRUE(dlg.Create());
+  HWND hDlg = dlg.GetSafeHwnd();
+  IStartupRows& rows = dlg.GetRows();
+
+  EXPECT_EQ(dlg.GetImageCount(), rows.Count());
+  EXPECT_NE(std::find(icons.paths.begin(), icons.paths.end(), "C:\\windows\\notepad.exe"), icons.paths.end());
+  for (const std::string& path : icons.paths) {
+    EXPECT_NE(path.compare(0, 2, "\\\\"), 0) << path;
+    EXPECT_EQ(path.find(tag), std::string::npos) << path;
+  }
+  const std::vector<int> uncRows = RowsStartingWith(hDlg, unc);
+  const std::vector<int> binaryRows = RowsStartingWith(hDlg, binary);
+  ASSERT_EQ(uncRows.size(), 1u);
+  ASSERT_EQ(binaryRows.size(), 1u);
+  EXPECT_EQ(rows.Entry(uncRows[0]).strCommand, uncCommand);
+  EXPECT_EQ(rows.Entry(binaryRows[0]).strCommand, "(非字符串值: REG_BINARY)");
+
+  ClickRow(hDlg, uncRows[0], NM_CLICK);
+  EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL),
+            RunEntryDetail(unc, uncCommand, rows.Entry(uncRows[0]).strLocation));
+  Tick(hDlg, uncRows[0]);
+  Press(hDlg, IDC_STARTUP_DELETE);
+  EXPECT_FALSE(HasRunValue(HKEY_CURRENT_USER, unc));
+  EXPECT_TRUE(RowsStartingWith(hDlg, unc).empty());
+  EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL), "");
+
+  // The detail of a row that stays is kept.
+  ClickRow(hDlg, RowsStartingWith(hDlg, local).at(0), NM_CLICK);
+  const std::string detail = DlgText(hDlg, IDC_RUN_DETAIL);
+  Tick(hDlg, RowsStartingWith(hDlg, binary).at(0));
+  Press(hDlg, IDC_STARTUP_DELETE);
+  EXPECT_FALSE(HasUserRunValue(Wide(binary)));
+  EXPECT_EQ(DlgText(hDlg, IDC_RUN_DETAIL), detail);
+  EXPECT_TRUE(messages.shown.empty());
+
+  Press(hDlg, IDC_STARTUP_EXIT);
+  DeleteRunValue(HKEY_CURRENT_USER, local);
 }
 
 }  // namespace

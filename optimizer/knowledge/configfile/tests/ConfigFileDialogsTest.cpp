@@ -69,7 +69,9 @@ TEST(ConfigFileDialogs, ExportWritesTheChosenFileAndSaysWhetherItWorked) {
   } cases[] = {
       {"", {}},
       {(dir / "config.svc").string(), {"服务配置文件保存成功!"}},
-      {(dir / "missing" / "config.svc").string(), {"服务配置文件保存失败!"}},
+      // The failure names the file and the system's reason after it.
+      {(dir / "missing" / "config.svc").string(),
+       {"服务配置文件保存失败! " + (dir / "missing" / "config.svc").string() + ": "}},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
@@ -79,8 +81,13 @@ TEST(ConfigFileDialogs, ExportWritesTheChosenFileAndSaysWhetherItWorked) {
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.requests[0].bSave);
     std::vector<std::string> shown;
-    for (const ShownMessage& message : messages.shown) shown.push_back(message.text);
+    for (const ShownMessage& message : messages.shown) {
+      shown.push_back(message.text.substr(0, c.shown.empty() ? 0 : c.shown[0].size()));
+    }
     EXPECT_EQ(shown, c.shown) << c.chosen;
+    if (!messages.shown.empty() && messages.shown[0].text != c.shown[0]) {
+      EXPECT_GT(messages.shown[0].text.size(), c.shown[0].size()) << "a reason";
+    }
   }
   {
     std::ifstream in(dir / "config.svc", std::ios::binary);

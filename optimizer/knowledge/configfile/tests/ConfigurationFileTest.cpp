@@ -222,7 +222,10 @@ TEST_F(ConfigurationFileTest, ExportThatCannotCreateItsFileWritesAndEnumeratesNo
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(0, scm.CallCount("EnumServicesStatusA"));
   ASSERT_EQ(1u, boxes.shown.size());
-  EXPECT_EQ("服务配置文件保存失败!", boxes.shown[0].text);
+  // The message names the file and the system's reason.
+  const std::string named = "服务配置文件保存失败! " + path.string() + ": ";
+  EXPECT_EQ(named, boxes.shown[0].text.substr(0, named.size()));
+  EXPECT_GT(boxes.shown[0].text.size(), named.size()) << boxes.shown[0].text;
 }
 
 // A target that cannot be written is found before anything is asked of the
