@@ -2,84 +2,62 @@
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DVERSION_NUMBERS=1.2.3.0
 ;            -DARCH=x86|amd64 -DSTAGE=<dir of the shipped files> -DICON=<.ico>
+;            -DUNINSTALLER=<uninstall.exe made from uninstall.nsi>
 ;            -DOUTFILE=<setup.exe> Dialnest-Kelvane.nsi
 ;
-; ARCH x86 is the shipped installer of the 32-bit programs. ARCH amd64 makes
-; the same installer of a 64-bit build, for hosts that cannot run 32-bit code.
-; Each installer works in the registry view and Program Files folder of its
-; programs: a 32-bit one on 64-bit Windows installs under "Program Files (x86)"
-; and writes its entries where Windows and the 32-bit Dialnest look for them.
+; uninstall.nsi is made with the same definitions (but UNINSTALLER), before
+; this one, which installs it as uninstall.exe.
 
-!if "${ARCH}" == "x86"
-  Target x86-unicode
-  !define PROGRAMS_FOLDER "$PROGRAMFILES"
-  !define REG_VIEW 32
-!else if "${ARCH}" == "amd64"
-  Target amd64-unicode
-  !define PROGRAMS_FOLDER "$PROGRAMFILES64"
-  !define REG_VIEW 64
-!else
-  !error "ARCH must be x86 or amd64"
-!endif
-
-!define PRODUCT "Dialnest 与 Kelvane"
-!define PUBLISHER "Mirvok"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\DialnestKelvane"
-; What Dialnest remembers: server address, account, password and options.
-!define SETTINGS_KEY "SOFTWARE\Mirvok\Dialnest"
-!define SETTINGS_PARENT "SOFTWARE\Mirvok"
-!define MENU_FOLDER "$SMPROGRAMS\Dialnest 与 Kelvane"
-!define DIALNEST_LINK "Dialnest VPN 拨号客户端.lnk"
-!define KELVANE_LINK "Kelvane 系统服务优化工具.lnk"
-!define UNINSTALL_LINK "卸载 Dialnest 与 Kelvane.lnk"
+!include Product.nsh
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "${PROGRAMS_FOLDER}\Dialnest Kelvane"
-; Both programs' manifests ask for administrators too: they change the
-; phone book, the routing table and the service database.
-RequestExecutionLevel admin
-SetCompressor /SOLID lzma
+; A second install goes where the first one is, wherever the user put it:
+; the uninstall entry names that folder. /D= still chooses another.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
-ShowUninstDetails show
-BrandingText "${PRODUCT} ${VERSION}"
-
-VIProductVersion "${VERSION_NUMBERS}"
-VIAddVersionKey /LANG=2052 "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
-VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright (c) 2026 the Dialnest and Kelvane authors"
 
 !include MUI2.nsh
 !include FileFunc.nsh
-!include LogicLib.nsh
-!include Sections.nsh
 
 !define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_UNCOMPONENTSPAGE_NODESC
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpgrade
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_COMPONENTS
-!insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 Function .onInit
   SetShellVarContext all
-  SetRegView ${REG_VIEW}
 FunctionEnd
 
+; An upgrade does not ask for a folder: a second one would leave the
+; programs of the first behind, with no entry to remove them.
+Function SkipFolderOnUpgrade
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 == $INSTDIR
+    Abort
+  ${EndIf}
+FunctionEnd
+
+!insertmacro PROGRAMS_CLOSED_FUNCTION "" "安装"
+
 Section "-Programs"
+  ; A program that runs could not be replaced: the old one would stay.
+  Call ProgramsClosed
+  ${If} $R9 != 1
+    SetErrorLevel ${EXIT_PROGRAMS_RUNNING}
+    Abort
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   File "${STAGE}\Dialnest.exe"
   File "${STAGE}\Kelvane.exe"
@@ -89,7 +67,7 @@ Section "-Programs"
   SetOverwrite off
   File "${STAGE}\RouteTable.tab"
   SetOverwrite on
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  File "/oname=uninstall.exe" "${UNINSTALLER}"
 
   CreateDirectory "${MENU_FOLDER}"
   CreateShortcut "${MENU_FOLDER}\${DIALNEST_LINK}" "$INSTDIR\Dialnest.exe"
@@ -109,41 +87,3 @@ Section "-Programs"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
-
-Section "un.程序文件和快捷方式" SecRemovePrograms
-  SectionIn RO
-  Delete "$INSTDIR\Dialnest.exe"
-  Delete "$INSTDIR\Kelvane.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\RouteTable.tab"
-  Delete "$INSTDIR\uninstall.exe"
-  ; Not /r: files the user put here stay, and so does the folder then.
-  RMDir "$INSTDIR"
-
-  Delete "${MENU_FOLDER}\${DIALNEST_LINK}"
-  Delete "${MENU_FOLDER}\${KELVANE_LINK}"
-  Delete "${MENU_FOLDER}\${UNINSTALL_LINK}"
-  RMDir "${MENU_FOLDER}"
-
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
-SectionEnd
-
-Section /o "un.删除用户设置（帐号、记住的密码和选项）" SecRemoveSettings
-  DeleteRegKey HKLM "${SETTINGS_KEY}"
-  DeleteRegKey /ifempty HKLM "${SETTINGS_PARENT}"
-SectionEnd
-
-; After the sections: it names one of them.
-Function un.onInit
-  SetShellVarContext all
-  SetRegView ${REG_VIEW}
-  ; The settings stay unless asked for: the box on the components page, or
-  ; /REMOVESETTINGS on the command line (also with /S).
-  ${un.GetParameters} $0
-  ClearErrors
-  ${un.GetOptions} $0 "/REMOVESETTINGS" $1
-  ${IfNot} ${Errors}
-    !insertmacro SelectSection ${SecRemoveSettings}
-  ${EndIf}
-FunctionEnd

@@ -46,7 +46,7 @@ def main():
     ]
     for name, source, encoding in texts:
         with open(source, encoding="utf-8") as f:
-            text = f.read().replace("@VERSION@", args.version)
+            text = f.read().replace("@VERSION@", args.version).replace("@ARCH@", args.arch)
         with open(os.path.join(stage, name), "wb") as f:
             f.write(windows_text(text).encode(encoding))
         names.append(name)

@@ -64,12 +64,17 @@ win reg delete "$sim_key" /f >/dev/null 2>&1 || true
 win reg add "$sim_key\\Accounts" /v "$demo_user" /d "$demo_password" /f >/dev/null
 win reg add "$sim_key" /v Servers /d "127.0.0.1;localhost" /f >/dev/null
 
-"$here/winerun" --prefix "$prefix" --timeout 86400 "$build/Dialnest.exe" >/dev/null 2>&1 &
-dialnest_pid=$!
 "$here/winerun" --prefix "$prefix" --timeout 86400 "$build/Kelvane.exe" >/dev/null 2>&1 &
 kelvane_pid=$!
-probe wait-window 60 || { echo "run-demo: the Dialnest window did not open" >&2; exit 1; }
 win "$build/e2e/kvprobe.exe" wait-window 60 || { echo "run-demo: the Kelvane window did not open" >&2; exit 1; }
+if [ -n "${RUN_DEMO_HEADLESS:-}" ]; then
+  # Kelvane is taken alone: Dialnest stays on top of it and would cover a part.
+  win "$build/e2e/kvprobe.exe" check-list
+  "$here/screenshot" "$demo/kelvane.png" Kelvane >/dev/null
+fi
+"$here/winerun" --prefix "$prefix" --timeout 86400 "$build/Dialnest.exe" >/dev/null 2>&1 &
+dialnest_pid=$!
+probe wait-window 60 || { echo "run-demo: the Dialnest window did not open" >&2; exit 1; }
 
 if [ -z "${RUN_DEMO_HEADLESS:-}" ]; then
   cat <<EOF
@@ -93,8 +98,6 @@ finish() {
 trap finish EXIT
 
 "$here/screenshot" "$demo/dialnest-idle.png" Dialnest >/dev/null
-win "$build/e2e/kvprobe.exe" check-list
-"$here/screenshot" "$demo/kelvane.png" Kelvane >/dev/null
 probe set-text ip 127.0.0.1
 probe set-text user "$demo_user"
 probe set-text password "$demo_password"

@@ -9,7 +9,7 @@ SUDO=
 pkgs=(cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
       mingw-w64-i686-dev mingw-w64-x86-64-dev
-      wine wine64 xvfb xdotool x11-utils imagemagick locales fonts-wqy-zenhei file python3
+      wine wine64 xvfb xdotool x11-utils imagemagick locales fonts-wqy-zenhei fonts-arphic-uming file python3
       nsis)
 
 missing=()

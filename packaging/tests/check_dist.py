@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Checks a release's portable zip and installer from their bytes.
 
-  check_dist.py --version V --arch win32|win64 ZIP SETUP
+  check_dist.py --version V --arch win32|win64 ZIP SETUP UNINSTALLER
 
 The zip must hold exactly the shipped files (never the simulated RAS DLL, a
 test program or a fixture), the programs must be of the release's
 architecture and carry its version, and the texts must be in the form
-Windows users read. The installer is checked statically: machine type,
-GUI subsystem, version and the administrator level of its manifest.
+Windows users read. The installer and the uninstaller it installs are
+checked statically: machine type, GUI subsystem, version and the
+administrator level of the manifest.
 """
 import argparse
 import ipaddress
@@ -101,6 +102,14 @@ def check_zip(path, arch, version, numbers):
         lines = check_text_lines("README.txt", readme)
         check(any("拨号" in line for line in lines), "README.txt has no Chinese text")
         check(version in lines[0], "README.txt does not name version %s" % version)
+        # What an administrator runs: Kelvane's command line and the silent
+        # install and uninstall.
+        for command in ("Kelvane.exe /export baseline.svc",
+                        "Kelvane.exe /import baseline.svc /report result.txt",
+                        "Kelvane.exe /profile 5 /backup before.svc",
+                        "Dialnest-Kelvane-%s-%s-setup.exe /S" % (version, arch),
+                        "uninstall.exe /S", "/REMOVESETTINGS"):
+            check(any(command in line for line in lines), "README.txt does not show %r" % command)
 
     if "RouteTable.tab" in files:
         lines = [l for l in check_text_lines("RouteTable.tab", files["RouteTable.tab"]) if l]
@@ -119,26 +128,31 @@ def check_zip(path, arch, version, numbers):
         check(any("Permission is hereby granted" in l for l in license_lines), "LICENSE.txt: no license")
 
 
-def check_setup(path, arch, version, numbers):
-    base = "Dialnest-Kelvane-%s" % version
-    check(os.path.basename(path) == "%s-%s-setup.exe" % (base, arch), "installer name %s" % path)
+def check_nsis_program(label, path, arch, numbers):
     with open(path, "rb") as f:
         data = f.read()
-    check(b"NullsoftInst" in data, "installer: no NSIS archive")
-    machine, _, pe_format = MACHINES[arch]
+    check(b"NullsoftInst" in data, "%s: no NSIS archive" % label)
+    _, _, pe_format = MACHINES[arch]
     dump = subprocess.run([OBJDUMP[arch], "-f", path], capture_output=True, text=True,
                           env=dict(os.environ, LC_ALL="C")).stdout
-    check("file format %s" % pe_format in dump, "installer: objdump does not read it as %s" % pe_format)
-    # The installer's own version record is written from the same number.
+    check("file format %s" % pe_format in dump, "%s: objdump does not read it as %s" % (label, pe_format))
+    # The program's own version record is written from the same number.
     fixed = data.find(struct.pack("<I", 0xFEEF04BD))
-    check(fixed > 0, "installer: no version resource")
+    check(fixed > 0, "%s: no version resource" % label)
     if fixed > 0:
         ms, ls = struct.unpack_from("<2I", data, fixed + 8)
         got = (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
-        check(got == numbers, "installer: version %s, expected %s" % (got, numbers))
-    check(b"requireAdministrator" in data, "installer: its manifest does not ask for administrators")
+        check(got == numbers, "%s: version %s, expected %s" % (label, got, numbers))
+    check(b"requireAdministrator" in data, "%s: its manifest does not ask for administrators" % label)
     kind = "PE32" if arch == "win32" else "PE32+"
     print("%s: %d bytes, %s (%s), checked statically" % (os.path.basename(path), len(data), kind, pe_format))
+
+
+def check_setup(path, uninstaller, arch, version, numbers):
+    base = "Dialnest-Kelvane-%s" % version
+    check(os.path.basename(path) == "%s-%s-setup.exe" % (base, arch), "installer name %s" % path)
+    check_nsis_program("installer", path, arch, numbers)
+    check_nsis_program("uninstaller", uninstaller, arch, numbers)
 
 
 def main():
@@ -147,10 +161,11 @@ def main():
     parser.add_argument("--arch", required=True, choices=sorted(MACHINES))
     parser.add_argument("zip")
     parser.add_argument("setup")
+    parser.add_argument("uninstaller")
     args = parser.parse_args()
     numbers = tuple(int(n) for n in (args.version.split(".") + ["0", "0", "0"])[:4])
     check_zip(args.zip, args.arch, args.version, numbers)
-    check_setup(args.setup, args.arch, args.version, numbers)
+    check_setup(args.setup, args.uninstaller, args.arch, args.version, numbers)
     for failure in failures:
         print("FAIL: %s" % failure)
     if failures:
