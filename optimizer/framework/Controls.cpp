@@ -195,3 +195,44 @@ bool CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
   m_hImageList = ImageList_Create(cx, cy, nFlags, nInitial, nGrow);
   return m_hImageList != nullptr;
 }
+
+void CTextPane::SetText(const std::string& strText) {
+  // An edit breaks lines at CR LF only.
+  std::string strEdit;
+  strEdit.reserve(strText.size() + strText.size() / 16);
+  for (std::size_t i = 0; i < strText.size(); ++i) {
+    if (strText[i] == '\n' && (i == 0 || strText[i - 1] != '\r')) strEdit += '\r';
+    strEdit += strText[i];
+  }
+  // Whether the bar is needed is decided at the pane's full width.
+  ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
+  SetWindowText(strEdit);
+  const int nLines = static_cast<int>(Send(EM_GETLINECOUNT));
+  ::ShowScrollBar(m_hWnd, SB_VERT, nLines > LinesShown() ? TRUE : FALSE);
+}
+
+int TextLineHeight(HWND hControl) {
+  HDC hDC = ::GetDC(hControl);
+  HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(::SendMessageA(hControl, WM_GETFONT, 0, 0));
+  HGDIOBJ hOld = hFont ? ::SelectObject(hDC, hFont) : nullptr;
+  TEXTMETRICA metrics = {};
+  ::GetTextMetricsA(hDC, &metrics);
+  if (hOld) ::SelectObject(hDC, hOld);
+  ::ReleaseDC(hControl, hDC);
+  return metrics.tmHeight;
+}
+
+int CTextPane::LinesShown() const {
+  RECT rc = {};
+  Send(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  const int nLineHeight = TextLineHeight(m_hWnd);
+  return nLineHeight > 0 ? (rc.bottom - rc.top) / nLineHeight : 0;
+}
+
+std::string CTextPane::GetText() const {
+  std::string strText;
+  for (char c : GetWindowText()) {
+    if (c != '\r') strText += c;
+  }
+  return strText;
+}

@@ -10,6 +10,22 @@
 
 class CStatic : public CWindow {};
 
+// The height of one line of the control's own font, in pixels.
+int TextLineHeight(HWND hControl);
+
+// A read-only multi-line edit (ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+// that shows a text of "\n"-separated lines, wrapped to its width, with its
+// vertical scroll bar only while the text is longer than the pane.
+class CTextPane : public CWindow {
+ public:
+  void SetText(const std::string& strText);
+  // The text as set, with "\n" line ends.
+  std::string GetText() const;
+  bool HasScrollBar() const { return (GetStyle() & WS_VSCROLL) != 0; }
+  // Whole lines that fit the pane's height.
+  int LinesShown() const;
+};
+
 class CButton : public CWindow {
  public:
   bool GetCheck() const { return Send(BM_GETCHECK) == BST_CHECKED; }

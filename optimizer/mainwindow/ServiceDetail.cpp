@@ -122,8 +122,10 @@ ServiceDetail ShowServiceDetail(int nSelectedItem, CServiceSlot& slot, const ISe
   if (strDependency.size() > 1) {
     if (manager.OpenServiceByName(strDependency, kAccessRead) == 0) {
       std::string strDisplayName;
+      // A service without a display name keeps its service name.
       if (report(manager.QueryConfig(nullptr, nullptr, nullptr, &strDisplayName, nullptr,
-                                     nullptr))) {
+                                     nullptr)) &&
+          !strDisplayName.empty()) {
         strDependency = strDisplayName;
       }
     }

@@ -2,16 +2,24 @@
 
 #include "service/ServiceFailures.h"
 
+#include <string>
 #include <utility>
 
 CServiceErrorReporter::CServiceErrorReporter(IMessageBoxApi& messages,
+                                             std::function<bool()> managerOpen,
                                              std::function<void()> stopRefresh,
                                              std::function<void()> requestQuit)
     : m_messages(messages),
+      m_managerOpen(std::move(managerOpen)),
       m_stopRefresh(std::move(stopRefresh)),
       m_requestQuit(std::move(requestQuit)) {}
 
 void CServiceErrorReporter::ReportServiceError(int nCode) {
+  if (m_managerOpen()) {
+    const std::string strMessage = OneServiceFailureMessage(nCode);
+    m_messages.MessageBoxA(nullptr, strMessage.c_str(), kServiceFailureCaption, kServiceFailureStyle);
+    return;
+  }
   const ServiceFailure failure = LookupServiceFailure(nCode);
   // The refresh timer fires inside the box's modal loop; after a fatal
   // failure no refresh may run any more.

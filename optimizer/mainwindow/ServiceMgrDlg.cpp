@@ -17,6 +17,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -104,16 +105,30 @@ constexpr Place kTemplatePlaces[] = {
 constexpr Place kNormalTitleButtons[] = {
     {IDC_CLOSE, 860, 5, 16, 16}, {IDC_ABOUT, 842, 5, 16, 16}, {IDC_MINIMIZE, 824, 5, 16, 16}};
 
-// The compact layout for a screen 800 pixels wide.
+// The compact layout for a screen 800 pixels wide. The lower frame starts
+// below the list frame's bottom line (461) rather than across it, and the
+// frame of the detail text inside it, so that no two frame lines overlap;
+// the controls keep their places.
 constexpr Place kCompactPlaces[] = {
     {IDC_CLOSE, 776, 5, 16, 16},           {IDC_ABOUT, 758, 5, 16, 16},
     {IDC_MINIMIZE, 740, 5, 16, 16},        {IDC_CATEGORY_TREE, 12, 78, 160, 380},
     {IDC_SERVICE_LIST, 172, 78, 464, 380}, {-1, 637, 72, 150, 385},
     {IDC_LIST_FRAME, 9, 69, 781, 392},     {IDC_PANEL_TEXT, 641, 107, 145, 343},
-    {IDC_PANEL_PICTURE, 641, 83, 120, 20}, {IDC_DETAIL_FRAME, 9, 457, 781, 105},
+    {IDC_PANEL_PICTURE, 641, 83, 120, 20}, {IDC_DETAIL_FRAME, 9, 463, 781, 99},
     {IDC_DETAIL_PICTURE, 12, 466, 20, 94}, {IDC_DETAIL_TEXT, 42, 470, 380, 84},
-    {IDC_DETAIL_TEXT_FRAME, 35, 462, 403, 94}, {IDC_DEPENDENCY_PICTURE, 440, 466, 20, 94},
+    {IDC_DETAIL_TEXT_FRAME, 35, 466, 403, 90}, {IDC_DEPENDENCY_PICTURE, 440, 466, 20, 94},
     {IDC_DEPENDENCY_TREE, 462, 466, 322, 94},
+};
+
+// The labels beside the detail text and the dependency tree: one character
+// a line, centred in the label's height.
+struct VerticalLabel {
+  int nId;
+  const char* pszCharacters[4];
+};
+constexpr VerticalLabel kVerticalLabels[] = {
+    {IDC_DETAIL_PICTURE, {"详", "细", "信", "息"}},
+    {IDC_DEPENDENCY_PICTURE, {"依", "赖", "关", "系"}},
 };
 constexpr int kCompactMenuStripWidth = 568;
 constexpr int kCompactTypeStripWidth = 520;
@@ -156,6 +171,18 @@ constexpr ToolTipSpec kToolTips[] = {
     {IDC_PAUSE, "暂停服务"},      {IDC_STOP, "停止服务"},
 };
 
+// The label's characters one a line, after as many blank lines as centre
+// them in a label nLines lines high.
+std::string VerticalLabelText(const VerticalLabel& label, int nLines) {
+  const int nCharacters = static_cast<int>(std::size(label.pszCharacters));
+  std::string strText(static_cast<size_t>(std::max(0, (nLines - nCharacters) / 2)), '\n');
+  for (int i = 0; i < nCharacters; ++i) {
+    if (i > 0) strText += '\n';
+    strText += label.pszCharacters[i];
+  }
+  return strText;
+}
+
 // Moves the controls of hDlg to their places.
 template <size_t N>
 void PlaceControls(HWND hDlg, const Place (&places)[N]) {
@@ -197,10 +224,12 @@ CServiceMgrDlg::CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages
     : CSkinDialog(IDD_SERVICEMGR_DIALOG, hParent),
       m_messages(messages, m_hWnd),
       m_toolMessages(messages, m_hWnd),
-      m_serviceManager(system, m_messages),
+      m_responsiveSystem(system, m_hWnd),
+      m_serviceManager(m_responsiveSystem, m_messages),
       m_slot(m_serviceManager),
       m_reporter(
-          m_messages, [this] { StopRefresh(); }, [] { ::PostQuitMessage(0); }) {
+          m_messages, [this] { return m_serviceManager.HasManager(); }, [this] { StopRefresh(); },
+          [] { ::PostQuitMessage(0); }) {
   m_menu.LoadMenu(IDR_SERVICE_MENU);
   m_menu.EnableMenuItem(ID_START_SERVICE, MF_DISABLED | MF_GRAYED);
   m_menu.EnableMenuItem(ID_PAUSE_SERVICE, MF_DISABLED | MF_GRAYED);
@@ -276,7 +305,9 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpToolTips();
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
-  return TRUE;
+  // The keyboard starts in the list, not on a button that Enter would press.
+  ::SetFocus(m_list.GetSafeHwnd());
+  return FALSE;
 }
 
 void CServiceMgrDlg::SetUpButtons() {
@@ -349,22 +380,66 @@ void CServiceMgrDlg::LayoutWindow() {
     MoveWindow(0, 0, 883, 678);
     PlaceControls(m_hWnd, kNormalTitleButtons);
   }
+  for (const VerticalLabel& label : kVerticalLabels) {
+    CWindow control;
+    control.AttachDlgItem(m_hWnd, label.nId);
+    const int nLineHeight = TextLineHeight(control.GetSafeHwnd());
+    const int nLines = nLineHeight > 0 ? control.GetClientRect().bottom / nLineHeight : 0;
+    control.SetWindowText(VerticalLabelText(label, nLines));
+  }
   Invalidate();
 }
 
 void CServiceMgrDlg::FillServiceList(int nCategory) {
   m_bListFilled = true;
   std::string strCountLine;
-  if (::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) m_panelText.SetWindowText(strCountLine);
+  if (!::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) return;
+  // The rows are new: none of them is selected.
+  m_strCountLine = strCountLine;
+  m_nSelectedItem = -1;
+  ClearServiceDetail();
 }
 
-void CServiceMgrDlg::RefreshRows() { ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem); }
+void CServiceMgrDlg::RefreshRows() {
+  const int nSelected = m_nSelectedItem;
+  ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem);
+  // The selected service was deleted by another program: its row is gone,
+  // and the pane describes no service any more.
+  if (nSelected != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+}
+
+void CServiceMgrDlg::ClearServiceDetail() {
+  m_panelText.SetText(m_strCountLine);
+  m_detailText.SetText("");
+  SetControlState(kControlNone);
+  m_dependencyTree.DeleteAllItems();
+}
+
+void CServiceMgrDlg::FollowListSelection() {
+  const int nRow = m_list.GetFirstSelected();
+  if (nRow == m_nSelectedItem) return;
+  if (m_slot.IsBusy()) {
+    // Work on a service is on the stack (a row of it was just removed); the
+    // pane follows when the work is done.
+    if (!m_bFollowPosted) {
+      m_bFollowPosted = true;
+      PostMessage(kFollowSelectionMessage);
+    }
+    return;
+  }
+  m_nSelectedItem = nRow;
+  if (m_nSelectedItem != -1) {
+    ShowServiceDetail();
+  } else {
+    ClearServiceDetail();
+  }
+}
 
 void CServiceMgrDlg::ShowServiceDetail() {
-  m_detailText.SetWindowText("");
+  m_detailText.SetText("");
   const ServiceDetail detail = ::ShowServiceDetail(m_nSelectedItem, m_slot, m_list, *this);
-  m_panelText.SetWindowText(detail.panelText);
-  m_detailText.SetWindowText(detail.detailText);
+  m_panelText.SetText(detail.panelText);
+  m_detailText.SetText(detail.detailText);
   m_dependencyTree.DeleteAllItems();
   HTREEITEM hDependents = m_dependencyTree.InsertItem(kDependentsRoot, kGroupImage, kRootImage, TVI_ROOT, TVI_LAST, 0);
   for (const std::string& strName : detail.dependents) {
@@ -392,6 +467,13 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
       return true;
     case kFillListMessage:
       if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      result = 0;
+      return true;
+    case kFollowSelectionMessage:
+      // Work still holding the slot (a wait handled messages) follows the
+      // selection itself when it is done.
+      m_bFollowPosted = false;
+      if (!m_slot.IsBusy()) FollowListSelection();
       result = 0;
       return true;
     case WM_QUERYDRAGICON:
@@ -434,18 +516,12 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
       ShowAboutBox();
       return true;
     case IDC_START:
-    case ID_START_SERVICE: {
-      const std::string strState = m_nSelectedItem >= 0 ? m_list.Text(m_nSelectedItem, kColState) : std::string();
-      ControlSelectedService(StartOperationFor(strState), m_nSelectedItem, m_slot, m_list, *this, m_messages);
-      return true;
-    }
+    case ID_START_SERVICE:
     case IDC_PAUSE:
     case ID_PAUSE_SERVICE:
-      ControlSelectedService(kOperationPause, m_nSelectedItem, m_slot, m_list, *this, m_messages);
-      return true;
     case IDC_STOP:
     case ID_STOP_SERVICE:
-      ControlSelectedService(kOperationStop, m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      ControlSelectedRow(wId);
       return true;
     case IDC_TYPE_AUTO:
       ApplyToTickedRows(SERVICE_AUTO_START, kTextSelectMatchingService);
@@ -466,7 +542,7 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
       ApplyToSelectedRow(SERVICE_DISABLED);
       return true;
     case ID_DELETE_SERVICE:
-      DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages);
+      DeleteSelectedRow();
       return true;
     case IDC_MINIMIZE:
       Send(WM_SYSCOMMAND, SC_MINIMIZE);
@@ -480,18 +556,47 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
   return false;
 }
 
+void CServiceMgrDlg::ControlSelectedRow(WORD wCommand) {
+  FollowListSelection();
+  int nOperation = kOperationStop;
+  if (wCommand == IDC_START || wCommand == ID_START_SERVICE) {
+    const bool bRow = m_nSelectedItem >= 0 && m_nSelectedItem < m_list.Count();
+    nOperation = StartOperationFor(bRow ? m_list.Text(m_nSelectedItem, kColState) : std::string());
+  } else if (wCommand == IDC_PAUSE || wCommand == ID_PAUSE_SERVICE) {
+    nOperation = kOperationPause;
+  }
+  ControlSelectedService(nOperation, m_nSelectedItem, m_slot, m_list, *this, m_messages);
+  // A failure may have removed the row of a service that no longer exists.
+  FollowListSelection();
+}
+
+void CServiceMgrDlg::DeleteSelectedRow() {
+  FollowListSelection();
+  const int nRows = m_list.Count();
+  DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages);
+  if (m_list.Count() < nRows) {
+    // The service is gone, and with it the row the pane described.
+    m_nSelectedItem = -1;
+    ClearServiceDetail();
+  }
+}
+
 void CServiceMgrDlg::ApplyToTickedRows(int nStartType, const char* pszNoRowText) {
-  if (!RequireSelectedRow(m_nSelectedItem, m_messages, pszNoRowText)) return;
+  FollowListSelection();
+  if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages, pszNoRowText)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplyTickedRows;
   RunProgressDialog();
+  FollowListSelection();
 }
 
 void CServiceMgrDlg::ApplyToSelectedRow(int nStartType) {
-  if (!RequireSelectedRow(m_nSelectedItem, m_messages)) return;
+  FollowListSelection();
+  if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplySelectedRow;
   ApplyStartTypes();
+  FollowListSelection();
 }
 
 void CServiceMgrDlg::ApplyStartTypes() {
@@ -587,8 +692,17 @@ void CServiceMgrDlg::ShowAboutBox() {
 bool CServiceMgrDlg::OnNotify(const NMHDR& header, LRESULT& /*result*/) {
   if (header.idFrom == IDC_SERVICE_LIST) {
     switch (header.code) {
+      case LVN_ITEMCHANGED: {
+        // Whatever moved the highlight (a click, the arrows, End, Home, the
+        // page keys, type-ahead), the selection is the list's own.
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
+          FollowListSelection();
+        }
+        return true;
+      }
       case NM_CLICK:
-        OnListClick();
+        FollowListSelection();
         return true;
       case NM_RCLICK:
         OnListRightClick();
@@ -596,11 +710,10 @@ bool CServiceMgrDlg::OnNotify(const NMHDR& header, LRESULT& /*result*/) {
       case NM_DBLCLK:
         OnListDoubleClick();
         return true;
-      case LVN_KEYDOWN:
-        OnListKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
-        return true;
       case LVN_COLUMNCLICK:
         m_list.SortByDisplayName();
+        // The selected row keeps its service and moves with it.
+        m_nSelectedItem = m_list.GetFirstSelected();
         return true;
     }
   } else if (header.idFrom == IDC_CATEGORY_TREE) {
@@ -616,15 +729,8 @@ bool CServiceMgrDlg::OnNotify(const NMHDR& header, LRESULT& /*result*/) {
   return false;
 }
 
-void CServiceMgrDlg::OnListClick() {
-  const int nRow = m_list.GetFirstSelected();
-  if (nRow == m_nSelectedItem) return;
-  m_nSelectedItem = nRow;
-  if (m_nSelectedItem != -1) ShowServiceDetail();
-}
-
 void CServiceMgrDlg::OnListRightClick() {
-  OnListClick();
+  FollowListSelection();
   POINT point = {};
   ::GetCursorPos(&point);
   TrackPopup(kServicePopup, point.x, point.y);
@@ -632,27 +738,19 @@ void CServiceMgrDlg::OnListRightClick() {
 
 // Toggles the tick of the row; the detail pane stays as it was.
 void CServiceMgrDlg::OnListDoubleClick() {
-  m_nSelectedItem = m_list.GetFirstSelected();
+  FollowListSelection();
   if (m_nSelectedItem != -1) m_list.SetTicked(m_nSelectedItem, !m_list.IsTicked(m_nSelectedItem));
 }
 
-void CServiceMgrDlg::OnListKeyDown(WORD wKey) {
-  if (wKey != VK_DOWN && wKey != VK_UP) return;
-  const int nNext = wKey == VK_DOWN ? m_nSelectedItem + 1 : m_nSelectedItem - 1;
-  if (nNext >= 0 && nNext < m_list.GetItemCount() && !(wKey == VK_UP && m_nSelectedItem == -1)) {
-    m_nSelectedItem = nNext;
-  }
-  if (m_nSelectedItem != -1) ShowServiceDetail();
-}
-
 void CServiceMgrDlg::OnCategoryClick() {
+  // No row stays highlighted, and the pane describes none.
+  m_list.SetItemState(-1, 0, LVIS_SELECTED);
   m_nSelectedItem = -1;
-  m_detailText.SetWindowText("");
-  SetControlState(kControlNone);
-  m_dependencyTree.DeleteAllItems();
-  // The cursor in the tree's own client coordinates.
-  POINT point = {};
-  ::GetCursorPos(&point);
+  ClearServiceDetail();
+  // Where the click happened, in the tree's own client coordinates: the
+  // cursor may have moved on by the time the notification is handled.
+  const DWORD dwPos = ::GetMessagePos();
+  POINT point = {GET_X_LPARAM(dwPos), GET_Y_LPARAM(dwPos)};
   ::ScreenToClient(m_categoryTree.GetSafeHwnd(), &point);
   UINT nFlags = 0;
   HTREEITEM hItem = m_categoryTree.HitTest(point, &nFlags);

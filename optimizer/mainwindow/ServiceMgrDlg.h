@@ -9,6 +9,7 @@
 #include "knowledge/ConfigurationHost.h"
 #include "knowledge/wizard/AnswerFileApi.h"
 #include "knowledge/wizard/SystemVersion.h"
+#include "mainwindow/ResponsiveServiceControl.h"
 #include "mainwindow/ServiceErrorReporter.h"
 #include "mainwindow/ServiceListCtrl.h"
 #include "mainwindow/ServiceRows.h"
@@ -29,6 +30,9 @@ constexpr UINT kFadeInInterval = 10;
 constexpr UINT kFadeOutInterval = 50;
 // Posted by the first paint: the list of all services is filled then.
 constexpr UINT kFillListMessage = WM_APP + 1;
+// Posted when the list's selection moved while work held the service slot:
+// the detail pane follows once that work is done.
+constexpr UINT kFollowSelectionMessage = WM_APP + 2;
 
 // The screen width that selects the compact layout.
 constexpr int kCompactScreenWidth = 800;
@@ -76,6 +80,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void FillServiceList(int nCategory);
   void RefreshRows();
   void ShowServiceDetail();
+  // The pane with no service selected: the count line of the list in static
+  // 1013, no detail text, no dependencies, nothing to start, pause or stop.
+  void ClearServiceDetail();
   // Sets start types by m_nApplyMode and m_nApplyValue: 1 the ticked rows,
   // 2 the selected row, 3 profile m_nApplyValue (failed changes reported),
   // 4 the file m_strImportPath (nothing reported but a file that cannot be
@@ -83,6 +90,7 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void ApplyStartTypes();
   const std::string& GetImportPath() const { return m_strImportPath; }
 
+  // The list's own selected row, which every command acts on; -1 for none.
   int GetSelectedItem() const { return m_nSelectedItem; }
   IServiceRows& GetRows() { return m_list; }
   // Menu 149, whose pop-ups the buttons and a right click show.
@@ -113,6 +121,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   bool OnPaint() override;
   bool OnLButtonDblClk(UINT nFlags, POINT point) override;
   bool OnSysCommand(UINT nId, LPARAM lParam) override;
+  // Enter does nothing in this window; Escape still ends it (OnCancel).
+  void OnOK() override {}
   void OnDestroy() override;
 
  private:
@@ -121,13 +131,17 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void BuildCategoryTree();
   void SetUpToolTips();
   void ShowAboutBox();
-  void OnListClick();
+  // Makes the list's selected row the selection, with its detail pane and
+  // control state, when it moved.
+  void FollowListSelection();
   void OnListRightClick();
   void OnListDoubleClick();
   void PopupUnderButton(int nPopup, int nButton);
+  // Start (or continue), pause or stop the selected row, by the command id.
+  void ControlSelectedRow(WORD wCommand);
+  void DeleteSelectedRow();
   void ApplyToTickedRows(int nStartType, const char* pszNoRowText);
   void ApplyToSelectedRow(int nStartType);
-  void OnListKeyDown(WORD wKey);
   void OnCategoryClick();
   void OnCategoryKeyDown(WORD wKey);
   void RunQuickConfiguration();
@@ -141,6 +155,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   CActiveOwnerMessageBox m_toolMessages;
   CSystemAnswerFileApi m_answerFiles;
   CSystemVersionQuery m_versionQuery;
+  // The manager's calls that wait on a service's program leave the window answering.
+  CResponsiveServiceControl m_responsiveSystem;
   CServiceManager m_serviceManager;
   CServiceSlot m_slot;
   CServiceErrorReporter m_reporter;
@@ -151,15 +167,20 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   CSkinButton m_buttons[17];
   CTreeCtrl m_dependencyTree;
   CTreeCtrl m_categoryTree;
-  CStatic m_panelText;
-  CStatic m_detailText;
+  // Static 1013 and 1017 of the layout, as scrollable read-only texts.
+  CTextPane m_panelText;
+  CTextPane m_detailText;
   SetLayeredWindowAttributesFunction m_pfnSetLayeredWindowAttributes = nullptr;
   HMODULE m_hUser32 = nullptr;
   CToolTipCtrl m_toolTip;
   CMenu m_menu;
   CImageList m_smallIcons;
   HICON m_hIcon = nullptr;
+  // Follows the list's own selection (FollowListSelection).
   int m_nSelectedItem = -1;
+  // The count line of the last fill, shown while no row is selected.
+  std::string m_strCountLine;
+  bool m_bFollowPosted = false;
   // Set by the first fill, which follows the first paint.
   bool m_bListFilled = false;
   bool m_bFillPosted = false;

@@ -26,22 +26,67 @@ bool IsSettableStartType(DWORD nStartType) {
          nStartType == SERVICE_DISABLED;
 }
 
+// What became of a row after a failure: still listed, or removed because
+// its service no longer exists.
+enum class RowAfterFailure { kKept, kRemoved };
+
+// The row of a service whose call failed with nCode (already reported):
+// read again and rewritten where it differs, or removed when the service
+// no longer exists. The control state follows for the selected row.
+RowAfterFailure FollowFailure(int nCode, int nRow, bool bSelected, CServiceManager& manager,
+                              IServiceRows& rows, IServiceWindow& window) {
+  manager.CloseService();
+  const int nOpen = nCode == ERROR_SERVICE_DOES_NOT_EXIST
+                        ? nCode
+                        : manager.OpenServiceByName(rows.Text(nRow, kColServiceName), kAccessRead);
+  if (nOpen == ERROR_SERVICE_DOES_NOT_EXIST) {
+    rows.Delete(nRow);
+    if (bSelected) window.SetControlState(kControlNone);
+    return RowAfterFailure::kRemoved;
+  }
+  if (nOpen != 0) return RowAfterFailure::kKept;
+  DWORD dwState = 0, dwControls = 0, dwStartType = 0;
+  const bool bStatus = manager.QueryStatus(&dwState, &dwControls) == 0;
+  const bool bConfig =
+      manager.QueryConfig(&dwStartType, nullptr, nullptr, nullptr, nullptr, nullptr) == 0;
+  manager.CloseService();
+  if (bConfig && rows.Text(nRow, kColStartType) != StartTypeName(dwStartType)) {
+    rows.SetIcon(nRow, StartTypeIcon(dwStartType));
+    rows.SetText(nRow, kColStartType, StartTypeName(dwStartType));
+  }
+  if (bStatus && rows.Text(nRow, kColState) != StateName(dwState)) {
+    rows.SetText(nRow, kColState, StateName(dwState));
+  }
+  if (bSelected) {
+    window.SetControlState(bStatus ? ControlStateFor(rows.Text(nRow, kColState),
+                                                     rows.Text(nRow, kColStartType), dwControls)
+                                   : kControlNone);
+  }
+  return RowAfterFailure::kKept;
+}
+
 // Steps of both modes for one row: open, the new type shown before the
 // change is made, the change, the icon. False when the service could not
-// be opened; the row is then left as it was.
-bool ApplyStartTypeToRow(DWORD nStartType, int nRow, CServiceManager& manager,
-                         IServiceRows& rows, IServiceWindow& window) {
+// be opened or the change failed; the row then shows what the manager
+// reports, or is gone.
+bool ApplyStartTypeToRow(DWORD nStartType, int nRow, bool bSelected, CServiceManager& manager,
+                         IServiceRows& rows, IServiceWindow& window, RowAfterFailure* pAfter) {
+  *pAfter = RowAfterFailure::kKept;
   const std::string strName = rows.Text(nRow, kColServiceName);
   if (const int nOpen = manager.OpenServiceByName(strName, kAccessChangeStartType)) {
     window.ReportServiceError(nOpen);
+    *pAfter = FollowFailure(nOpen, nRow, bSelected, manager, rows, window);
     return false;
   }
   const std::string strType = StartTypeName(nStartType);
   rows.SetText(nRow, kColStartType, strType);
-  if (const int nCode = manager.SetStartType(StartTypeFromName(strType))) {
-    window.ReportServiceError(nCode);
-  }
+  const int nCode = manager.SetStartType(StartTypeFromName(strType));
   rows.SetIcon(nRow, StartTypeIcon(nStartType));
+  if (nCode) {
+    window.ReportServiceError(nCode);
+    *pAfter = FollowFailure(nCode, nRow, bSelected, manager, rows, window);
+    return false;
+  }
   return true;
 }
 
@@ -51,8 +96,9 @@ void ShowPrompt(IMessageBoxApi& messages, const char* pszText) {
   messages.MessageBoxA(nullptr, pszText, kServiceFailureCaption, kServiceFailureStyle);
 }
 
-bool RequireSelectedRow(int nSelectedItem, IMessageBoxApi& messages, const char* pszText) {
-  if (nSelectedItem != -1) return true;
+bool RequireSelectedRow(int nSelectedItem, const IServiceRows& rows, IMessageBoxApi& messages,
+                        const char* pszText) {
+  if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) return true;
   ShowPrompt(messages, pszText);
   return false;
 }
@@ -64,7 +110,7 @@ int StartOperationFor(const std::string& strStateText) {
 void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slot,
                             IServiceRows& rows, IServiceWindow& window,
                             IMessageBoxApi& messages) {
-  if (!RequireSelectedRow(nSelectedItem, messages)) return;
+  if (!RequireSelectedRow(nSelectedItem, rows, messages)) return;
   const std::string strName = rows.Text(nSelectedItem, kColServiceName);
   if (nOperation < kOperationStart || nOperation > kOperationContinue) {
     ShowPrompt(messages, kTextUnknownError);
@@ -73,16 +119,15 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
   const OperationRow& operation = kOperations[nOperation - 1];
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
-  if (const int nOpen = manager.OpenServiceByName(strName, operation.dwAccess)) {
-    window.ReportServiceError(nOpen);
-    manager.CloseService();
-    return;
+  int nCode = manager.OpenServiceByName(strName, operation.dwAccess);
+  if (nCode == 0) {
+    ServiceStatusRecord status{};
+    nCode = operation.dwControl == 0 ? manager.Start()
+                                     : manager.Control(operation.dwControl, &status);
   }
-  ServiceStatusRecord status{};
-  const int nCode = operation.dwControl == 0 ? manager.Start()
-                                             : manager.Control(operation.dwControl, &status);
   if (nCode) {
     window.ReportServiceError(nCode);
+    FollowFailure(nCode, nSelectedItem, true, manager, rows, window);
   } else {
     rows.SetText(nSelectedItem, kColState, operation.pszPendingText);
     window.SetControlState(operation.nControlState);
@@ -95,11 +140,17 @@ bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRo
   if (!IsSettableStartType(nStartType)) return false;
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
-  for (int nRow = 0; nRow < rows.Count(); ++nRow) {
-    if (!rows.IsTicked(nRow)) continue;
-    ApplyStartTypeToRow(nStartType, nRow, manager, rows, window);
+  for (int nRow = 0; nRow < rows.Count();) {
+    if (!rows.IsTicked(nRow)) {
+      ++nRow;
+      continue;
+    }
+    RowAfterFailure after;
+    ApplyStartTypeToRow(nStartType, nRow, false, manager, rows, window, &after);
     manager.CloseService();
+    if (after == RowAfterFailure::kRemoved) continue;
     rows.SetTicked(nRow, false);
+    ++nRow;
   }
   return true;
 }
@@ -111,7 +162,8 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
   }
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
-  if (ApplyStartTypeToRow(nStartType, nSelectedItem, manager, rows, window)) {
+  RowAfterFailure after;
+  if (ApplyStartTypeToRow(nStartType, nSelectedItem, true, manager, rows, window, &after)) {
     // The rule without accepted controls, which matter to running services
     // only, and those keep their control state.
     const std::string strState = rows.Text(nSelectedItem, kColState);
@@ -137,7 +189,7 @@ bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServic
 
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
                            IServiceWindow& window, IMessageBoxApi& messages) {
-  if (!RequireSelectedRow(nSelectedItem, messages)) return false;
+  if (!RequireSelectedRow(nSelectedItem, rows, messages)) return false;
   if (messages.MessageBoxA(nullptr, kTextDeleteQuestion, kServiceFailureCaption,
                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
     return false;
@@ -148,10 +200,14 @@ bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows&
     CServiceSlotGuard guard(slot);
     CServiceManager& manager = guard.Manager();
     const std::string strName = rows.Text(nSelectedItem, kColServiceName);
-    if (const int nOpen = manager.OpenServiceByName(strName, kAccessDelete)) {
-      window.ReportServiceError(nOpen);
-    } else if (const int nCode = manager.StopAndDelete()) {
+    int nCode = manager.OpenServiceByName(strName, kAccessDelete);
+    if (nCode == 0) nCode = manager.StopAndDelete();
+    if (nCode) {
       window.ReportServiceError(nCode);
+      if (FollowFailure(nCode, nSelectedItem, true, manager, rows, window) ==
+          RowAfterFailure::kRemoved) {
+        nSelectedItem = -1;
+      }
     } else {
       bDeleted = true;
     }

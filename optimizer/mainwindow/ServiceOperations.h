@@ -42,29 +42,36 @@ constexpr char kTextDeleted[] = "删除成功!";
 // Shows a message with the operations' caption and icon.
 void ShowPrompt(IMessageBoxApi& messages, const char* pszText);
 
-// True when nSelectedItem is a row; otherwise shows pszText and gives false.
-bool RequireSelectedRow(int nSelectedItem, IMessageBoxApi& messages,
+// True when nSelectedItem is one of the rows; otherwise shows pszText and
+// gives false, so that nothing acts on the empty name of a row that is not there.
+bool RequireSelectedRow(int nSelectedItem, const IServiceRows& rows, IMessageBoxApi& messages,
                         const char* pszText = kTextSelectService);
 
 // The operation of the start button (1005, 32778) for a row's status text:
 // continue for "已暂停", start otherwise.
 int StartOperationFor(const std::string& strStateText);
 
+// A failed operation never ends the program: its failure is reported once
+// (window.ReportServiceError), then the row is read again and shows what the
+// manager reports, with the control state following it for the selected
+// row; a service that no longer exists (1060) loses its row, and the control
+// state becomes 0 when it was the selected one. Failures of that reading are
+// not reported again.
+
 // Starts, stops, pauses or continues the service of row nSelectedItem. On
 // success column 2 gets the pending text ("正在启动", "正在停止",
 // "正在暂停", "正在继续") and the control state becomes 1, 100, 101 or 9.
 // No row: "请选择服务!"; an operation outside 1-4: "未知错误!", nothing
-// opened. A failed open or call is reported once and leaves the row and the
-// control state as they were.
+// opened. After a failed open no call is made on the service.
 void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slot,
                             IServiceRows& rows, IServiceWindow& window,
                             IMessageBoxApi& messages);
 
 // Start type nStartType (2 automatic, 3 manual, 4 disabled) for every ticked
-// row, in row order: column 3 and the icon show the new type (also when the
-// change fails; the refresh writes back the real one), and the tick is
-// removed. A row whose service cannot be opened keeps its texts and loses
-// its tick. False, with nothing done, for any other start type.
+// row, in row order: column 3 and the icon show the new type, then the
+// change is made, and the tick is removed. A row whose change failed shows
+// the type the manager reports; one whose service cannot be opened keeps its
+// texts and loses its tick. False, with nothing done, for any other start type.
 bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRows& rows,
                                 IServiceWindow& window);
 
@@ -83,7 +90,9 @@ bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServic
 // Deletes the service of row nSelectedItem after the Yes/No question. The
 // refresh is stopped after a Yes and started again at the end in every
 // case. Only when both the open and the deletion succeeded: "删除成功!",
-// the row is removed and nSelectedItem becomes -1; true then. No row:
-// "请选择服务!". Any answer but Yes: no service call, refresh untouched.
+// the row is removed and nSelectedItem becomes -1; true then. A service
+// deleted by another program meanwhile loses its row too (nSelectedItem
+// -1). No row: "请选择服务!". Any answer but Yes: no service call, refresh
+// untouched.
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
                            IServiceWindow& window, IMessageBoxApi& messages);

@@ -1,22 +1,32 @@
 // What the optimizer tells the user about a failed service call, and
 // whether the failure ends the program. The main window's
 // ReportServiceError shows the message (caption kServiceFailureCaption,
-// style kServiceFailureStyle) and, for a fatal failure, stops its refresh
-// before the message and posts the quit request after it.
+// style kServiceFailureStyle). Only a failure of the service manager
+// itself (it could not be opened) ends the program: the refresh is stopped
+// before the message and the quit posted after it. A failure of one
+// service is told and the program goes on.
 #pragma once
 
 #include "common/WinTypes.h"
 #include "framework/MessageBoxApi.h"
 
 #include <functional>
+#include <string>
 
 struct ServiceFailure {
   const char* message;
   bool fatal;
 };
 
-// Every code has an answer: codes the table does not name are fatal.
+// The failure table as the manager's own failure reads it. Every code has
+// an answer: codes the table does not name are fatal.
 ServiceFailure LookupServiceFailure(int code);
+
+// What the user is told about the failure of one service, after which the
+// program goes on: the table's message, or, for the rows that would end the
+// program, our own wording of the same failure without "程序将退出!" (a code
+// the table does not name is given with its number).
+std::string OneServiceFailureMessage(int code);
 
 constexpr char kServiceFailureCaption[] = "提示";
 constexpr UINT kServiceFailureStyle = MB_OK | MB_ICONEXCLAMATION;

@@ -14,9 +14,7 @@ void CopyEntries(const std::vector<BYTE>& buffer, DWORD count,
   const std::size_t fits = buffer.size() / sizeof(EnumServiceStatusRecord);
   const auto* records = reinterpret_cast<const EnumServiceStatusRecord*>(buffer.data());
   for (std::size_t i = 0; i < std::min<std::size_t>(count, fits); ++i) {
-    entries->push_back(
-        {TextOf(records[i].lpServiceName), TextOf(records[i].lpDisplayName),
-         records[i].ServiceStatus});
+    entries->push_back(EntryFromRecord(records[i]));
   }
 }
 
@@ -27,6 +25,12 @@ std::vector<BYTE> EnumerationBuffer(DWORD bytesNeeded) {
 }
 
 }  // namespace
+
+ServiceEntry EntryFromRecord(const EnumServiceStatusRecord& record) {
+  ServiceEntry entry{TextOf(record.lpServiceName), TextOf(record.lpDisplayName), record.ServiceStatus};
+  if (entry.displayName.empty()) entry.displayName = entry.serviceName;
+  return entry;
+}
 
 void* AllocateZeroed(std::size_t size) { return std::calloc(size, 1); }
 

@@ -41,6 +41,11 @@ struct ServiceEntry {
   ServiceStatusRecord status;
 };
 
+// The entry of one enumeration record. A service without a display name
+// (Wine's manager gives a null one for a service created without it) is
+// shown by its service name, as Windows does; a null name reads as empty.
+ServiceEntry EntryFromRecord(const EnumServiceStatusRecord& record);
+
 // Zero-filled memory for the query buffers, released with std::free; null
 // when none is left.
 using BufferAllocator = void* (*)(std::size_t size);

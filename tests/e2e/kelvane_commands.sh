@@ -21,14 +21,6 @@ start_kelvane
 trap cleanup EXIT
 index() { probe row "$1" | cut -f1; }
 
-# wait_dialog_text PATTERN: a dialog of Kelvane shows with that text.
-wait_dialog_text() {
-  probe wait-dialog 20 || fail "no dialog for [$1]"
-  local text
-  text=$(probe dialog-text)
-  grep -q -- "$1" <<<"$text" || fail "dialog reads [$text], expected [$1]"
-}
-
 # Start, pause, continue and stop from the buttons; the refresh shows what
 # the manager reports.
 probe click-row "$(index KelvaneCmdA)"
@@ -51,14 +43,14 @@ for n in $names; do
   [ "$(probe ticked "$(index $n)")" = 0 ] || fail "$n is still ticked"
 done
 
-# Pop-up 1 at a right click.
+# Pop-up 1 at a right click. The row is selected before the pop-up opens, so
+# the pop-up itself is waited for, and Escape goes to it alone: pressed on the
+# window before the pop-up is open, Escape would close Kelvane.
 probe right-click-row "$(index KelvaneCmdB)"
 expect_text 1017 "KelvaneCmdB"
-if [ -n "${DISPLAY:-}" ]; then
-  sleep 0.5
-  shoot kelvane-popup
-  xdotool key Escape
-fi
+probe wait-popup 20 || fail "no pop-up menu at the right click"
+shoot kelvane-popup
+probe close-popup 20 || fail "the pop-up menu did not close"
 
 # A click on the drivers' label warns first, then lists the drivers.
 probe click-tree-label "Windows驱动服务"

@@ -41,6 +41,14 @@ expect_text() {
   fail "control $1 reads [$got], expected [$2]"
 }
 
+# wait_dialog_text PATTERN: a dialog of Kelvane shows with that text.
+wait_dialog_text() {
+  probe wait-dialog 20 || fail "no dialog for [$1]"
+  local text
+  text=$(probe dialog-text)
+  grep -q -- "$1" <<<"$text" || fail "dialog reads [$text], expected [$1]"
+}
+
 # shoot NAME [TITLE]: a screenshot into the build's screenshots folder, of
 # the window with that title or of the whole screen; skipped without a display.
 shoot() {

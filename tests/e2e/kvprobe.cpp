@@ -25,6 +25,10 @@
 //   kvprobe dialog-text                    the texts of that dialog's controls
 //   kvprobe right-click-row INDEX          a right click on the row, with the
 //                                          cursor moved there first
+//   kvprobe wait-popup SECONDS             a pop-up menu of Kelvane is open
+//   kvprobe close-popup SECONDS            Escape to the open pop-up menu, then
+//                                          polls until it is gone; fails, sending
+//                                          nothing, when none is open
 //   kvprobe tick-row INDEX 0|1             sets the row's tick
 //   kvprobe ticked INDEX                   1 when the row is ticked, else 0
 //   kvprobe click-tree-label TEXT          a click on the label of the visible
@@ -32,7 +36,21 @@
 //                                          cursor moved there first
 //   kvprobe start-type-of NAME             the service's start type, or "missing"
 //   kvprobe window-rect                    "x y width height" of the main dialog
-//   kvprobe create-service NAME START DISPLAY  a throw-away service
+//   kvprobe create-service NAME START DISPLAY [ARG]  a throw-away service; ARG
+//                                          is passed to its program ("hang-stop":
+//                                          its stop handler hangs 12 s), or
+//                                          "missing-program": its program file
+//                                          does not exist
+//   kvprobe describe NAME TEXT             sets the service's description
+//   kvprobe selected                       the index of the list's selected row,
+//                                          or -1
+//   kvprobe wait-selected INDEX SECONDS    polls until that row is the selected one
+//   kvprobe scroll-bar ID                  1 when the control shows its vertical
+//                                          scroll bar, else 0
+//   kvprobe scroll-end ID                  scrolls the control to its last line
+//   kvprobe answers MS                     the main dialog answers a message
+//                                          within MS milliseconds; prints the
+//                                          milliseconds taken
 //   kvprobe start-type NAME START          changes its start type
 //   kvprobe delete-service NAME            deletes it (no error when missing)
 //   kvprobe wait-dialog-with ID SECONDS    another dialog that has control ID is shown
@@ -64,6 +82,7 @@ struct DialogSearch {
   HWND hMain;
   HWND hFound;
   int nControl = 0;  // when not 0: a control the dialog must have
+  const char* pszClass = "#32770";  // a dialog; "#32768" for a pop-up menu
 };
 
 // A named CALLBACK: a lambda does not convert to the 32-bit stdcall form.
@@ -78,7 +97,8 @@ BOOL CALLBACK MatchMainDialog(HWND hWnd, LPARAM lParam) {
   return TRUE;
 }
 
-// Another dialog of the main dialog's process (the About dialog, a message box).
+// Another shown window of the search's class in the main dialog's process (the
+// About dialog, a message box, a pop-up menu).
 BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   auto* search = reinterpret_cast<DialogSearch*>(lParam);
   char szClass[64] = {};
@@ -86,7 +106,7 @@ BOOL CALLBACK MatchOtherDialog(HWND hWnd, LPARAM lParam) {
   DWORD dwMain = 0, dwThis = 0;
   GetWindowThreadProcessId(search->hMain, &dwMain);
   GetWindowThreadProcessId(hWnd, &dwThis);
-  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, "#32770") == 0 && IsWindowVisible(hWnd) &&
+  if (hWnd != search->hMain && dwThis == dwMain && lstrcmpA(szClass, search->pszClass) == 0 && IsWindowVisible(hWnd) &&
       (search->nControl == 0 || GetDlgItem(hWnd, search->nControl))) {
     search->hFound = hWnd;
     return FALSE;
@@ -187,7 +207,12 @@ std::vector<std::string> SystemServiceNames() {
                                      reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data()),
                                      static_cast<DWORD>(buffer.size()), &cbNeeded, &nReturned, &dwResume);
     auto* entries = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
-    for (DWORD i = 0; i < nReturned; ++i) names.push_back(entries[i].lpDisplayName);
+    // A service created without a display name is listed by its service name.
+    for (DWORD i = 0; i < nReturned; ++i) {
+      const char* pszName = entries[i].lpDisplayName && *entries[i].lpDisplayName ? entries[i].lpDisplayName
+                                                                                  : entries[i].lpServiceName;
+      names.push_back(pszName ? pszName : "");
+    }
     if (bDone || GetLastError() != ERROR_MORE_DATA) break;
   }
   CloseServiceHandle(hManager);
@@ -361,6 +386,34 @@ HWND FindOtherDialog(int nControl) {
 
 HWND FindOtherDialog() { return FindOtherDialog(0); }
 
+HWND FindPopupMenu() {
+  DialogSearch search = {FindMainDialog(), nullptr, 0, "#32768"};
+  if (search.hMain) EnumWindows(MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
+
+int WaitPopup(bool bOpen, int nSeconds) {
+  for (int i = 0; i < nSeconds * 20; ++i) {
+    if ((FindPopupMenu() != nullptr) == bOpen) return 0;
+    Sleep(50);
+  }
+  return 1;
+}
+
+// The menu's own loop takes every key of its thread. The key goes to the menu
+// only once it is open: an Escape that reached the main dialog first would
+// close the program.
+int ClosePopup(int nSeconds) {
+  HWND hMenu = FindPopupMenu();
+  if (!hMenu) {
+    std::fprintf(stderr, "no pop-up menu is open\n");
+    return 1;
+  }
+  PostMessageA(hMenu, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(hMenu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  return WaitPopup(false, nSeconds);
+}
+
 int WaitDialogWith(int nControl, int nSeconds) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     if (FindOtherDialog(nControl)) return 0;
@@ -395,6 +448,33 @@ int WaitWindow(int nSeconds, bool bOther) {
   return 1;
 }
 
+int SelectedRow() {
+  HWND hList = GetDlgItem(RequireMainDialog(), kListId);
+  return static_cast<int>(SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+int WaitSelected(int nRow, int nSeconds) {
+  for (int i = 0; i < nSeconds * 20; ++i) {
+    if (SelectedRow() == nRow) return 0;
+    Sleep(50);
+  }
+  std::printf("row %d is selected, not %d\n", SelectedRow(), nRow);
+  return 1;
+}
+
+// A message the window's thread must take from its queue and answer.
+int Answers(DWORD dwLimit) {
+  HWND hDlg = RequireMainDialog();
+  const DWORD dwStart = GetTickCount();
+  DWORD_PTR nResult = 0;
+  if (!SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_NORMAL, dwLimit, &nResult)) {
+    std::printf("no answer within %lu ms\n", static_cast<unsigned long>(dwLimit));
+    return 1;
+  }
+  std::printf("%lu\n", static_cast<unsigned long>(GetTickCount() - dwStart));
+  return 0;
+}
+
 std::string ThrowawayProgram() {
   char szSelf[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, szSelf, MAX_PATH);
@@ -402,12 +482,16 @@ std::string ThrowawayProgram() {
   return strSelf.substr(0, strSelf.find_last_of('\\') + 1) + "kv_throwaway_service.exe";
 }
 
-int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay) {
+int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay,
+                   const std::string& strArgument) {
   SC_HANDLE hManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   if (!hManager) return 1;
   int nStatus = 0;
   if (strVerb == "create-service") {
-    const std::string strPath = "\"" + ThrowawayProgram() + "\" " + strName;
+    std::string strProgram = ThrowawayProgram();
+    if (strArgument == "missing-program") strProgram.insert(strProgram.size() - 4, "-missing");
+    std::string strPath = "\"" + strProgram + "\" " + strName;
+    if (!strArgument.empty() && strArgument != "missing-program") strPath += " " + strArgument;
     SC_HANDLE hService = CreateServiceA(hManager, strName.c_str(), strDisplay.c_str(), SERVICE_ALL_ACCESS,
                                         SERVICE_WIN32_OWN_PROCESS, dwStart, SERVICE_ERROR_IGNORE, strPath.c_str(),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -415,7 +499,10 @@ int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD
     if (hService) CloseServiceHandle(hService);
   } else {
     SC_HANDLE hService = OpenServiceA(hManager, strName.c_str(), SERVICE_ALL_ACCESS);
-    if (strVerb == "start-type") {
+    if (strVerb == "describe") {
+      SERVICE_DESCRIPTIONA description = {const_cast<char*>(strDisplay.c_str())};
+      nStatus = hService && ChangeServiceConfig2A(hService, SERVICE_CONFIG_DESCRIPTION, &description) ? 0 : 1;
+    } else if (strVerb == "start-type") {
       nStatus = hService && ChangeServiceConfigA(hService, SERVICE_NO_CHANGE, dwStart, SERVICE_NO_CHANGE, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
                     ? 0
@@ -461,6 +548,8 @@ int main(int argc, char** argv) {
   if (strVerb == "wait-row") return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()));
   if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()), false);
   if (strVerb == "right-click-row") return ClickRow(std::atoi(arg(2).c_str()), true);
+  if (strVerb == "wait-popup") return WaitPopup(true, std::atoi(arg(2).c_str()));
+  if (strVerb == "close-popup") return ClosePopup(std::atoi(arg(2).c_str()));
   if (strVerb == "tick-row") return TickRow(std::atoi(arg(2).c_str()), arg(3) == "1");
   if (strVerb == "ticked") return Ticked(std::atoi(arg(2).c_str()));
   if (strVerb == "click-tree-label") return ClickTreeLabel(arg(2));
@@ -508,7 +597,23 @@ int main(int argc, char** argv) {
   }
   if (strVerb == "start-type-of") return PrintStartType(arg(2));
   if (strVerb == "create-service" || strVerb == "start-type" || strVerb == "delete-service") {
-    return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4));
+    return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4), arg(5));
   }
+  if (strVerb == "describe") return ServiceCommand(strVerb, arg(2), 0, arg(3), std::string());
+  if (strVerb == "selected") {
+    std::printf("%d\n", SelectedRow());
+    return 0;
+  }
+  if (strVerb == "wait-selected") return WaitSelected(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (strVerb == "scroll-bar") {
+    HWND hControl = GetDlgItem(RequireMainDialog(), std::atoi(arg(2).c_str()));
+    std::printf("%d\n", (GetWindowLongA(hControl, GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
+    return 0;
+  }
+  if (strVerb == "scroll-end") {
+    SendMessageA(GetDlgItem(RequireMainDialog(), std::atoi(arg(2).c_str())), WM_VSCROLL, SB_BOTTOM, 0);
+    return 0;
+  }
+  if (strVerb == "answers") return Answers(static_cast<DWORD>(std::atoi(arg(2).c_str())));
   return 2;
 }

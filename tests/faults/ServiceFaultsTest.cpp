@@ -21,31 +21,36 @@ struct FailureRow {
   int code;
   const char* message;
   bool fatal;
+  // What the user is told when only one service failed: the program goes on.
+  const char* oneServiceMessage;
 };
 
 // The whole table, and codes outside it that the layer is known to meet.
 const FailureRow kFailureTable[] = {
-    {5, "本次操作无访问权限!", false},
-    {6, "服务句柄无效!程序将退出!", true},
-    {87, "服务控制参数不正确,本次操作失败!", false},
-    {123, "服务名错误!程序将退出!", true},
-    {1051, "其他服务需要此服务，本次操作失败!", false},
-    {1052, "此项服务停用无效,本次操作失败!", false},
-    {1053, "服务请求超时,本次操作失败!", false},
-    {1056, "服务已经运行,本次操作失败!", false},
-    {1058, "此服务已被禁用或与其相关的设备没有启动,本次操作失败!", false},
-    {1060, "服务不存在!程序将退出!", true},
-    {1061, "服务拒绝控制,本次操作失败!", false},
-    {1062, "此服务没有启动,本次操作失败!", false},
-    {1068, "依赖服务没有启动,请先启动依赖服务,本次操作失败!", false},
-    {1075, "依赖服务不存在,本次操作失败!", false},
-    {1115, "服务正在关闭,本次操作失败!", false},
-    {1, "未知操作错误,程序将退出!", true},
-    {122, "未知操作错误,程序将退出!", true},
-    {1055, "未知操作错误,程序将退出!", true},
-    {1072, "未知操作错误,程序将退出!", true},
-    {0x7FFFFFFF, "未知操作错误,程序将退出!", true},
-    {-1, "未知操作错误,程序将退出!", true},
+    {5, "本次操作无访问权限!", false, "本次操作无访问权限!"},
+    {6, "服务句柄无效!程序将退出!", true, "服务句柄无效,本次操作失败!"},
+    {87, "服务控制参数不正确,本次操作失败!", false, "服务控制参数不正确,本次操作失败!"},
+    {123, "服务名错误!程序将退出!", true, "服务名错误,本次操作失败!"},
+    {1051, "其他服务需要此服务，本次操作失败!", false, "其他服务需要此服务，本次操作失败!"},
+    {1052, "此项服务停用无效,本次操作失败!", false, "此项服务停用无效,本次操作失败!"},
+    {1053, "服务请求超时,本次操作失败!", false, "服务请求超时,本次操作失败!"},
+    {1056, "服务已经运行,本次操作失败!", false, "服务已经运行,本次操作失败!"},
+    {1058, "此服务已被禁用或与其相关的设备没有启动,本次操作失败!", false,
+     "此服务已被禁用或与其相关的设备没有启动,本次操作失败!"},
+    {1060, "服务不存在!程序将退出!", true, "服务不存在,本次操作失败!"},
+    {1061, "服务拒绝控制,本次操作失败!", false, "服务拒绝控制,本次操作失败!"},
+    {1062, "此服务没有启动,本次操作失败!", false, "此服务没有启动,本次操作失败!"},
+    {1068, "依赖服务没有启动,请先启动依赖服务,本次操作失败!", false,
+     "依赖服务没有启动,请先启动依赖服务,本次操作失败!"},
+    {1075, "依赖服务不存在,本次操作失败!", false, "依赖服务不存在,本次操作失败!"},
+    {1115, "服务正在关闭,本次操作失败!", false, "服务正在关闭,本次操作失败!"},
+    {1, "未知操作错误,程序将退出!", true, "未知操作错误(代码1),本次操作失败!"},
+    {2, "未知操作错误,程序将退出!", true, "未知操作错误(代码2),本次操作失败!"},
+    {122, "未知操作错误,程序将退出!", true, "未知操作错误(代码122),本次操作失败!"},
+    {1055, "未知操作错误,程序将退出!", true, "未知操作错误(代码1055),本次操作失败!"},
+    {1072, "未知操作错误,程序将退出!", true, "未知操作错误(代码1072),本次操作失败!"},
+    {0x7FFFFFFF, "未知操作错误,程序将退出!", true, "未知操作错误(代码2147483647),本次操作失败!"},
+    {-1, "未知操作错误,程序将退出!", true, "未知操作错误(代码-1),本次操作失败!"},
 };
 
 TEST(ServiceFailureTable, EveryCodeGivesItsMessageAndOnlyTheNamedOnesEndTheProgram) {
@@ -53,6 +58,8 @@ TEST(ServiceFailureTable, EveryCodeGivesItsMessageAndOnlyTheNamedOnesEndTheProgr
     const ServiceFailure failure = LookupServiceFailure(row.code);
     EXPECT_STREQ(failure.message, row.message) << "code " << row.code;
     EXPECT_EQ(failure.fatal, row.fatal) << "code " << row.code;
+    EXPECT_EQ(OneServiceFailureMessage(row.code), row.oneServiceMessage) << "code " << row.code;
+    EXPECT_EQ(OneServiceFailureMessage(row.code).find("程序将退出"), std::string::npos) << "code " << row.code;
   }
   EXPECT_STREQ(kServiceFailureCaption, "提示");
   EXPECT_EQ(kServiceFailureStyle, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));

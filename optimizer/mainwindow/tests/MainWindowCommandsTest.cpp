@@ -224,13 +224,32 @@ TEST_F(MainWindowCommands, ArrowKeysInTheCategoryTreeFillWithoutTheDriverWarning
   EXPECT_STREQ(sz, "共有0项全部驱动服务");
 }
 
-TEST_F(MainWindowCommands, AFatalFailureStopsTheRefreshBeforeItsMessage) {
+TEST_F(MainWindowCommands, AFailureOfOneServiceInTheRefreshIsToldAndTheProgramGoesOn) {
   scm.FailNext("OpenServiceA", ERROR_INVALID_HANDLE);
   ::SendMessageA(hDlg, WM_TIMER, kRefreshTimer, 0);
-  ASSERT_EQ(Texts(), std::vector<std::string>{"服务句柄无效!程序将退出!"});
+  ASSERT_EQ(Texts(), std::vector<std::string>{"服务句柄无效,本次操作失败!"});
+  EXPECT_TRUE(::KillTimer(hDlg, kRefreshTimer)) << "the refresh goes on";
+  MSG msg;
+  EXPECT_FALSE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Without the service manager (it could not be opened) the first fill ends
+// the program: the refresh stops before the message.
+TEST(MainWindowWithoutManager, TheFirstFillEndsTheProgram) {
+  CFakeServiceControl scm;
+  scm.SetManagerAvailable(false);
+  CFakeMessageBox boxes;
+  CTestMgrDlg dlg{scm, boxes};
+  dlg.SetLayeredWindowFunction(IgnoreAlpha);
+  ASSERT_TRUE(dlg.Create());
+  HWND hDlg = dlg.GetSafeHwnd();
+  ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "服务句柄无效!程序将退出!");
   EXPECT_FALSE(::KillTimer(hDlg, kRefreshTimer));
   MSG msg;
   EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program is asked to end";
+  ::DestroyWindow(hDlg);
 }
 
 }  // namespace

@@ -54,10 +54,15 @@ BOOL CALLBACK FindToolTip(HWND hWnd, LPARAM lParam) {
   return TRUE;
 }
 
+// A control's text; the detail texts end their lines with CR LF, read as "\n".
 std::string Text(HWND hDlg, int nId) {
   char sz[4096] = {};
   ::GetDlgItemTextA(hDlg, nId, sz, sizeof sz);
-  return sz;
+  std::string strText;
+  for (const char* p = sz; *p; ++p) {
+    if (*p != '\r') strText += *p;
+  }
+  return strText;
 }
 
 RECT Placement(HWND hDlg, int nId) {
@@ -125,11 +130,9 @@ class MainWindowTest : public ::testing::Test {
     NMHDR header = {::GetDlgItem(hDlg, nId), static_cast<UINT_PTR>(nId), nCode};
     ::SendMessageA(hDlg, WM_NOTIFY, nId, reinterpret_cast<LPARAM>(&header));
   }
+  // A key as the list receives it; the list moves its highlight and tells the dialog.
   void ListKey(HWND hDlg, WORD wKey) {
-    NMLVKEYDOWN key = {};
-    key.hdr = {::GetDlgItem(hDlg, IDC_SERVICE_LIST), IDC_SERVICE_LIST, static_cast<UINT>(LVN_KEYDOWN)};
-    key.wVKey = wKey;
-    ::SendMessageA(hDlg, WM_NOTIFY, IDC_SERVICE_LIST, reinterpret_cast<LPARAM>(&key));
+    ::SendMessageA(::GetDlgItem(hDlg, IDC_SERVICE_LIST), WM_KEYDOWN, wKey, 1);
   }
   bool Enabled(HWND hDlg, int nId) { return ::IsWindowEnabled(::GetDlgItem(hDlg, nId)) != FALSE; }
   bool MenuEnabled(UINT nId) {
@@ -275,6 +278,111 @@ TEST_F(MainWindowTest, BothLayoutsAndAgainOnADoubleClickInTheTitleStrip) {
   EXPECT_EQ(list.GetColumnWidth(kColServiceName), 78);
 }
 
+// The frames around the panel, the list, the lower half and the detail
+// text, in the window's client coordinates.
+std::vector<RECT> Frames(HWND hDlg) {
+  std::vector<RECT> frames;
+  for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(h) != 0xFFFF && ::GetDlgCtrlID(h) != -1) continue;
+    RECT rc;
+    ::GetWindowRect(h, &rc);
+    ::MapWindowPoints(HWND_DESKTOP, hDlg, reinterpret_cast<POINT*>(&rc), 2);
+    frames.push_back(rc);
+    break;
+  }
+  for (int nId : {IDC_LIST_FRAME, IDC_DETAIL_FRAME, IDC_DETAIL_TEXT_FRAME}) frames.push_back(Placement(hDlg, nId));
+  return frames;
+}
+
+// An etched frame draws two-pixel lines along its edges: two frames keep
+// their lines apart when they lie apart or one lies inside the other with
+// room for both lines on every side.
+bool LinesApart(const RECT& a, const RECT& b) {
+  const bool bApart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  auto inside = [](const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left + 2 && inner.top >= outer.top + 2 && inner.right <= outer.right - 2 &&
+           inner.bottom <= outer.bottom - 2;
+  };
+  return bApart || inside(a, b) || inside(b, a);
+}
+
+TEST_F(MainWindowTest, NoFrameLinesCrossAndTheVerticalLabelsFitInEitherLayout) {
+  HWND hDlg = Open(800);
+  for (int nWidth : {800, 1024}) {
+    SCOPED_TRACE(nWidth);
+    dlg.m_nScreenWidth = nWidth;
+    ::SendMessageA(hDlg, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 10));
+    const std::vector<RECT> frames = Frames(hDlg);
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      for (size_t j = i + 1; j < frames.size(); ++j) {
+        EXPECT_TRUE(LinesApart(frames[i], frames[j]))
+            << "frames " << i << " and " << j << ": " << testing::PrintToString(Box(frames[i])) << " "
+            << testing::PrintToString(Box(frames[j]));
+      }
+    }
+    for (int nId : {IDC_DETAIL_PICTURE, IDC_DEPENDENCY_PICTURE}) {
+      HWND hLabel = ::GetDlgItem(hDlg, nId);
+      RECT rcText = {0, 0, 20, 0};
+      const std::string strText = Text(hDlg, nId);
+      HDC hDC = ::GetDC(hLabel);
+      HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(hLabel, WM_GETFONT, 0, 0)));
+      ::DrawTextA(hDC, strText.c_str(), -1, &rcText, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+      ::SelectObject(hDC, hOld);
+      ::ReleaseDC(hLabel, hDC);
+      RECT rcLabel;
+      ::GetClientRect(hLabel, &rcLabel);
+      EXPECT_LE(rcText.bottom, rcLabel.bottom) << nId << " [" << strText << "]";
+      EXPECT_EQ(strText.substr(strText.find_first_not_of('\n')),
+                nId == IDC_DETAIL_PICTURE ? "详\n细\n信\n息" : "依\n赖\n关\n系");
+    }
+  }
+}
+
+// A text of a pane is reachable when its last line can be scrolled into view.
+bool LastLineReachable(HWND hPane) {
+  const int nLines = static_cast<int>(::SendMessageA(hPane, EM_GETLINECOUNT, 0, 0));
+  RECT rc = {};
+  ::SendMessageA(hPane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  HDC hDC = ::GetDC(hPane);
+  HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(hPane, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics = {};
+  ::GetTextMetricsA(hDC, &metrics);
+  ::SelectObject(hDC, hOld);
+  ::ReleaseDC(hPane, hDC);
+  const int nShown = metrics.tmHeight > 0 ? (rc.bottom - rc.top) / metrics.tmHeight : 0;
+  ::SendMessageA(hPane, WM_VSCROLL, SB_BOTTOM, 0);
+  const int nFirst = static_cast<int>(::SendMessageA(hPane, EM_GETFIRSTVISIBLELINE, 0, 0));
+  return nLines > 0 && nFirst + nShown >= nLines;
+}
+
+TEST_F(MainWindowTest, ALongDescriptionAdviceAndVerdictCanBeScrolledIntoViewInTheCompactLayout) {
+  // Named like a service of the knowledge base, with a long description
+  // and a path that draws the serious warning.
+  FakeService known;
+  known.name = "RSVP";
+  known.displayName = "QoS RSVP";
+  known.binaryPath = "C:\\Program Files\\Some Vendor\\Long Folder Name\\bin\\rundll32.exe qosrsvp.dll,ServiceMain";
+  known.hasDescription = true;
+  for (int i = 0; i < 8; ++i) known.description += "为依赖服务质量的程序提供网络信号和本地流量控制。";
+  scm.AddService(known);
+  HWND hDlg = Open(800);
+  int nRow = 0;
+  while (dlg.GetRows().Text(nRow, kColServiceName) != "RSVP") ++nRow;
+  ClickRow(hDlg, nRow);
+  const std::string strPanel = Text(hDlg, IDC_PANEL_TEXT);
+  ASSERT_NE(strPanel.find("★建议"), std::string::npos) << strPanel;
+  ASSERT_NE(Text(hDlg, IDC_DETAIL_TEXT).find("严重警告"), std::string::npos);
+  for (int nId : {IDC_PANEL_TEXT, IDC_DETAIL_TEXT}) {
+    HWND hPane = ::GetDlgItem(hDlg, nId);
+    EXPECT_NE(::GetWindowLongA(hPane, GWL_STYLE) & WS_VSCROLL, 0) << nId << ": a scroll bar for the long text";
+    EXPECT_TRUE(LastLineReachable(hPane)) << nId;
+  }
+  // A short text needs no scroll bar: the count line of a fill.
+  dlg.FillServiceList(1000);
+  EXPECT_EQ(::GetWindowLongA(::GetDlgItem(hDlg, IDC_PANEL_TEXT), GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 TEST_F(MainWindowTest, SelectingARowShowsItsDetailAndCommands) {
   HWND hDlg = Open();
   ClickRow(hDlg, 1);  // "alpha service": stopped, manual, a suspicious path
@@ -345,14 +453,21 @@ TEST_F(MainWindowTest, ACategoryLabelFillsTheListAndDriversAreWarnedOf) {
   RECT rc;
   ASSERT_TRUE(tree.GetItemRect(hDrivers, rc, true));
   ::MapWindowPoints(tree.GetSafeHwnd(), HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
+  // The click is hit-tested where it happened: at the position of the
+  // message being handled, which a message posted with the cursor there has.
+  auto clickAt = [&](int x, int y) {
+    ::SetCursorPos(x, y);
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, WM_NULL, WM_NULL, PM_REMOVE);
+    Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  };
   // Beside the label: the selection and detail are cleared, the list stays.
-  ::SetCursorPos(rc.left - 30, (rc.top + rc.bottom) / 2);
-  Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  clickAt(rc.left - 30, (rc.top + rc.bottom) / 2);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
   // On the label.
-  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  Notify(hDlg, IDC_CATEGORY_TREE, NM_CLICK);
+  clickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, "警告");
   EXPECT_EQ(Column(kColServiceName), (std::vector<std::string>{"drv"}));

@@ -5,6 +5,7 @@
 #include "mainwindow/ServiceOperations.h"
 #include "mainwindow/tests/ServiceListTestFixture.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,18 +87,22 @@ TEST_F(OperationsTest, RefusedControlReportsItsCodeAndLeavesTheRow) {
   FakeService stopOnly = Service("StopOnly", SERVICE_RUNNING);
   stopOnly.controlsAccepted = SERVICE_ACCEPT_STOP;
   List({base, client, Service("Off", SERVICE_STOPPED, SERVICE_DISABLED), stopOnly});
+  // The row is read again after the failure: it shows what it did, and the
+  // control state follows it.
   struct {
-    int operation, row, code;
+    int operation, row, code, controlState;
   } cases[] = {
-      {kOperationStop, 0, ERROR_DEPENDENT_SERVICES_RUNNING},
-      {kOperationStart, 2, ERROR_SERVICE_DISABLED},
-      {kOperationStart, 1, ERROR_SERVICE_ALREADY_RUNNING},
-      {kOperationPause, 3, ERROR_INVALID_SERVICE_CONTROL},
+      {kOperationStop, 0, ERROR_DEPENDENT_SERVICES_RUNNING, 9},
+      {kOperationStart, 2, ERROR_SERVICE_DISABLED, 0},
+      {kOperationStart, 1, ERROR_SERVICE_ALREADY_RUNNING, 9},
+      {kOperationPause, 3, ERROR_INVALID_SERVICE_CONTROL, 1},
   };
   for (const auto& c : cases) {
     window.Clear();
     Control(c.operation, c.row);
-    EXPECT_EQ(Strings{"error " + std::to_string(c.code)}, window.events) << c.code;
+    EXPECT_EQ((Strings{"error " + std::to_string(c.code), "state " + std::to_string(c.controlState)}),
+              window.events)
+        << c.code;
   }
   EXPECT_EQ(0, rows.Writes());
   EXPECT_EQ(1u, scm.OpenHandleCount());
@@ -114,13 +119,20 @@ TEST_F(OperationsTest, NoRowUnknownOperationAndFailedOpen) {
   EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION), window.lastStyle);
   EXPECT_EQ(calls, scm.Calls().size());
 
-  // The open's failure once, and no call on the empty handle.
+  // The open's failure once, and no call on the empty handle: the row is
+  // read again, which is refused as well.
   window.Clear();
   Control(kOperationStop, 0);
   EXPECT_EQ(Strings{"error 5"}, window.events);
-  EXPECT_EQ((Strings{"OpenServiceA"}),
+  EXPECT_EQ((Strings{"OpenServiceA", "OpenServiceA"}),
             Strings(scm.Calls().begin() + static_cast<long>(calls), scm.Calls().end()));
   EXPECT_EQ(0, rows.Writes());
+
+  // A row past the end of the list (a list emptied under it) names no service.
+  window.Clear();
+  Control(kOperationStop, 1);
+  EXPECT_EQ(Strings{"box 请选择服务!"}, window.events);
+  EXPECT_EQ(calls + 2, scm.Calls().size());
 }
 
 TEST_F(OperationsTest, TickedRowsGetTheNewTypeAndLoseTheirTicksWhateverIsSelected) {
@@ -153,10 +165,11 @@ TEST_F(OperationsTest, TickedRowFailures) {
   for (auto& row : rows.rows) row.ticked = true;
   scm.FailNext("ChangeServiceConfigA", ERROR_ACCESS_DENIED);
   ASSERT_TRUE(ApplyStartTypeToTickedRows(SERVICE_AUTO_START, slot, rows, window));
-  // A: the change refused, the list shows the requested type until the
-  // refresh; Guarded: not opened, texts kept; C: changed.
+  // A: the change refused, the row shows the type the manager reports;
+  // Guarded: not opened, texts kept; C: changed.
   EXPECT_EQ((Strings{"error 5", "error 5"}), window.events);
-  EXPECT_EQ((Strings{"自动", "手动", "自动"}), rows.Column(kColStartType));
+  EXPECT_EQ((Strings{"手动", "手动", "自动"}), rows.Column(kColStartType));
+  EXPECT_EQ(1, rows.rows[0].icon);
   EXPECT_EQ(2, scm.CallCount("ChangeServiceConfigA"));  // A and C
   EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("C")->startType);
   for (const auto& row : rows.rows) EXPECT_FALSE(row.ticked);
@@ -231,12 +244,17 @@ TEST_F(OperationsTest, FailedDeleteKeepsTheRowAndStartsTheRefreshAgain) {
   List({Service("Doomed"), Service("Guarded")});
   scm.Find("Guarded")->deniesAccess = true;
   window.answer = IDYES;
+  // After the failure the row is read again.
   struct {
     int row;
     Strings calls;  // the calls after the manager's open
+    Strings events;
   } cases[] = {
-      {0, {"OpenServiceA", "QueryServiceStatus", "DeleteService", "CloseServiceHandle"}},
-      {1, {"OpenServiceA"}},  // nothing on the empty handle
+      {0,
+       {"OpenServiceA", "QueryServiceStatus", "DeleteService", "CloseServiceHandle", "OpenServiceA",
+        "QueryServiceStatus", "QueryServiceConfigA", "CloseServiceHandle"},
+       {"error 5", "state 100"}},
+      {1, {"OpenServiceA", "OpenServiceA"}, {"error 5"}},  // nothing on the empty handle
   };
   scm.FailNext("DeleteService", ERROR_ACCESS_DENIED);
   for (const auto& c : cases) {
@@ -244,9 +262,10 @@ TEST_F(OperationsTest, FailedDeleteKeepsTheRowAndStartsTheRefreshAgain) {
     window.Clear();
     int selected = c.row;
     EXPECT_FALSE(DeleteSelectedService(selected, slot, rows, window, window));
-    EXPECT_EQ((Strings{std::string("box ") + kTextDeleteQuestion, "stop refresh", "error 5",
-                       "start refresh"}),
-              window.events);
+    Strings events = {std::string("box ") + kTextDeleteQuestion, "stop refresh"};
+    events.insert(events.end(), c.events.begin(), c.events.end());
+    events.push_back("start refresh");
+    EXPECT_EQ(events, window.events);
     EXPECT_EQ(c.row, selected);
     EXPECT_EQ(c.calls, Strings(scm.Calls().begin() + static_cast<long>(before), scm.Calls().end()));
   }
@@ -254,16 +273,101 @@ TEST_F(OperationsTest, FailedDeleteKeepsTheRowAndStartsTheRefreshAgain) {
   EXPECT_TRUE(window.refreshRunning);
 }
 
-TEST(ServiceErrorReporterTest, FatalStopsTheRefreshBeforeItsBoxAndQuitsOnce) {
+// Every operation on a service another program deleted since the list was
+// filled: told once, the row goes, and the control state is 0.
+TEST_F(OperationsTest, AServiceGoneSinceTheFillLosesItsRowInEveryOperation) {
+  struct {
+    const char* what;
+    std::function<void(int& selected)> run;
+  } operations[] = {
+      {"start", [&](int& selected) { Control(kOperationStart, selected); }},
+      {"stop", [&](int& selected) { Control(kOperationStop, selected); }},
+      {"pause", [&](int& selected) { Control(kOperationPause, selected); }},
+      {"continue", [&](int& selected) { Control(kOperationContinue, selected); }},
+      {"start type of the selected row",
+       [&](int& selected) { ApplyStartTypeToSelectedRow(SERVICE_AUTO_START, selected, slot, rows, window); }},
+      {"delete", [&](int& selected) { DeleteSelectedService(selected, slot, rows, window, window); }},
+  };
+  window.answer = IDYES;
+  int round = 0;
+  for (const auto& operation : operations) {
+    SCOPED_TRACE(operation.what);
+    const std::string suffix = std::to_string(round++);
+    rows.rows.clear();
+    List({Service("Keep" + suffix), Service("Gone" + suffix), Service("Last" + suffix)});
+    RemoveFromManager("Gone" + suffix);
+    window.Clear();
+    int selected = 1;
+    operation.run(selected);
+    EXPECT_EQ((Strings{"Keep" + suffix, "Last" + suffix}), rows.Column(kColServiceName));
+    EXPECT_EQ(std::vector<int>{ERROR_SERVICE_DOES_NOT_EXIST}, window.Errors());
+    EXPECT_EQ(std::vector<int>{kControlNone}, window.ControlStates());
+  }
+  EXPECT_EQ(1u, scm.OpenHandleCount());
+}
+
+TEST_F(OperationsTest, TickedRowsOfServicesGoneSinceTheFillAreDroppedAndTheOthersChanged) {
+  List({Service("A"), Service("Gone1"), Service("Gone2"), Service("D")});
+  RemoveFromManager("Gone1");
+  RemoveFromManager("Gone2");
+  for (auto& row : rows.rows) row.ticked = true;
+  ASSERT_TRUE(ApplyStartTypeToTickedRows(SERVICE_DISABLED, slot, rows, window));
+  EXPECT_EQ((Strings{"A", "D"}), rows.Column(kColServiceName));
+  EXPECT_EQ((Strings{"已禁用", "已禁用"}), rows.Column(kColStartType));
+  EXPECT_EQ((std::vector<int>{ERROR_SERVICE_DOES_NOT_EXIST, ERROR_SERVICE_DOES_NOT_EXIST}), window.Errors());
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("D")->startType);
+  for (const auto& row : rows.rows) EXPECT_FALSE(row.ticked);
+}
+
+// A failure outside the table (a missing program file, a service marked for
+// deletion) is told once; the row then shows what the manager reports.
+TEST_F(OperationsTest, AFailureOutsideTheTableIsToldOnceAndTheRowReadAgain) {
+  List({Service("Svc")});
+  scm.FailNext("StartServiceA", ERROR_FILE_NOT_FOUND);
+  scm.Find("Svc")->startType = SERVICE_AUTO_START;  // changed by another program since the fill
+  Control(kOperationStart, 0);
+  EXPECT_EQ((Strings{"error 2", "state 100"}), window.events);
+  EXPECT_EQ("", rows.Text(0, kColState));
+  EXPECT_EQ("自动", rows.Text(0, kColStartType));
+  EXPECT_EQ(0, rows.rows[0].icon);
+
+  // Deleted by another program that still holds it open: marked for deletion.
+  window.Clear();
+  SC_HANDLE other = scm.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE held = scm.OpenServiceA(other, "Svc", SERVICE_ALL_ACCESS);
+  ASSERT_TRUE(scm.DeleteService(held));
+  ASSERT_TRUE(ApplyStartTypeToSelectedRow(SERVICE_DISABLED, 0, slot, rows, window));
+  EXPECT_EQ((Strings{"error 1072", "state 100"}), window.events);
+  EXPECT_EQ("自动", rows.Text(0, kColStartType)) << "the type the manager kept, not the one asked for";
+  scm.CloseServiceHandle(held);
+  scm.CloseServiceHandle(other);
+  EXPECT_EQ(1u, scm.OpenHandleCount());
+}
+
+TEST(ServiceErrorReporterTest, OneServicesFailureGoesOnAndOnlyTheManagersEndsTheProgram) {
   CRecordingServiceWindow log;
-  CServiceErrorReporter reporter(log, [&log] { log.StopRefresh(); },
-                                 [&log] { log.events.push_back("quit"); });
-  reporter.ReportServiceError(ERROR_DEPENDENT_SERVICES_RUNNING);
+  bool managerOpen = true;
+  CServiceErrorReporter reporter(
+      log, [&managerOpen] { return managerOpen; }, [&log] { log.StopRefresh(); },
+      [&log] { log.events.push_back("quit"); });
+  for (int code : {ERROR_DEPENDENT_SERVICES_RUNNING, ERROR_SERVICE_DOES_NOT_EXIST,
+                   ERROR_SERVICE_MARKED_FOR_DELETE, ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE}) {
+    reporter.ReportServiceError(code);
+  }
+  EXPECT_EQ((Strings{"box 其他服务需要此服务，本次操作失败!", "box 服务不存在,本次操作失败!",
+                     "box 未知操作错误(代码1072),本次操作失败!",
+                     "box 未知操作错误(代码2),本次操作失败!", "box 服务句柄无效,本次操作失败!"}),
+            log.events);
   EXPECT_FALSE(reporter.QuitRequested());
-  reporter.ReportServiceError(ERROR_SERVICE_DOES_NOT_EXIST);
-  reporter.ReportServiceError(ERROR_SERVICE_MARKED_FOR_DELETE);
-  EXPECT_EQ((Strings{"box 其他服务需要此服务，本次操作失败!", "stop refresh",
-                     "box 服务不存在!程序将退出!", "quit", "stop refresh",
+  EXPECT_TRUE(log.refreshRunning);
+
+  // Without the manager (it could not be opened) the table ends the
+  // program: the refresh stops before the box, the quit is asked for once.
+  log.Clear();
+  managerOpen = false;
+  reporter.ReportServiceError(ERROR_INVALID_HANDLE);
+  reporter.ReportServiceError(1);
+  EXPECT_EQ((Strings{"stop refresh", "box 服务句柄无效!程序将退出!", "quit", "stop refresh",
                      "box 未知操作错误,程序将退出!"}),
             log.events);
   EXPECT_TRUE(reporter.QuitRequested());

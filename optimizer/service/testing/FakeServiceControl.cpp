@@ -254,7 +254,7 @@ BOOL CFakeServiceControl::QueryServiceConfigA(SC_HANDLE hService,
   config.lpLoadOrderGroup = strings.Put(service->loadOrderGroup);
   config.lpDependencies = strings.PutMulti(service->dependencies);
   config.lpServiceStartName = strings.Put(service->account);
-  config.lpDisplayName = strings.Put(service->displayName);
+  config.lpDisplayName = service->nullDisplayName ? nullptr : strings.Put(service->displayName);
   *lpServiceConfig = config;
   return TRUE;
 }
@@ -295,7 +295,7 @@ BOOL CFakeServiceControl::WriteEntries(const std::vector<const FakeService*>& se
     const FakeService* service = services[first + i];
     EnumServiceStatusRecord record{};
     record.lpServiceName = strings.Put(service->name);
-    record.lpDisplayName = strings.Put(service->displayName);
+    record.lpDisplayName = service->nullDisplayName ? nullptr : strings.Put(service->displayName);
     FillStatus(*service, &record.ServiceStatus);
     buffer[i] = record;
   }

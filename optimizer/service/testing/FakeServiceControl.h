@@ -32,6 +32,9 @@ struct FakeService {
   bool deniesAccess = false;       // every open is refused with 5
   bool startTimesOut = false;      // a start answers 1053
   bool markedForDelete = false;
+  // Enumerations and the configuration give a null display name, as Wine's
+  // manager does for a service created without one.
+  bool nullDisplayName = false;
 };
 
 class CFakeServiceControl : public IServiceControl {

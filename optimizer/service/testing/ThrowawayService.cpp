@@ -1,12 +1,14 @@
 // A minimal Windows service for the tests against the system's service
 // control manager. Its command line carries the name it was installed
 // under; it runs until stopped and answers pause, continue and
-// interrogate.
+// interrogate. With "hang-stop" after the name its handler hangs 12 s on a
+// stop before it stops (the manager gives up waiting after about 10 s).
 #include <windows.h>
 
 namespace {
 
 char g_name[257];
+bool g_bHangStop = false;
 SERVICE_STATUS_HANDLE g_statusHandle;
 SERVICE_STATUS g_status;
 HANDLE g_stopEvent;
@@ -23,6 +25,7 @@ void Report(DWORD state) {
 void WINAPI Handler(DWORD control) {
   switch (control) {
     case SERVICE_CONTROL_STOP:
+      if (g_bHangStop) Sleep(12000);
       Report(SERVICE_STOP_PENDING);
       SetEvent(g_stopEvent);
       break;
@@ -52,6 +55,7 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   lstrcpynA(g_name, argv[1], sizeof g_name);
+  g_bHangStop = argc > 2 && lstrcmpA(argv[2], "hang-stop") == 0;
   SERVICE_TABLE_ENTRYA table[] = {{g_name, ServiceMain}, {nullptr, nullptr}};
   return StartServiceCtrlDispatcherA(table) ? 0 : 1;
 }

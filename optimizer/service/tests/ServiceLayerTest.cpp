@@ -407,6 +407,32 @@ TEST_F(ServiceLayerTest, EnumerationsFilterByKindAndKeepTheManagersOrder) {
   EXPECT_TRUE(entries.empty());
 }
 
+TEST_F(ServiceLayerTest, AServiceWithoutADisplayNameIsShownByItsServiceName) {
+  scm.AddService(Service("NoName")).nullDisplayName = true;
+  FakeService dependent = Service("Client");
+  dependent.nullDisplayName = true;
+  dependent.dependencies = {"NoName"};
+  scm.AddService(dependent);
+  CServiceManager manager(scm, boxes);
+  std::vector<ServiceEntry> entries;
+  ASSERT_EQ(0, manager.EnumerateServices(kListSystemServices, &entries));
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ("NoName", entries[0].displayName);
+  EXPECT_EQ("Client", entries[1].displayName);
+  ASSERT_EQ(0, manager.OpenServiceByName("NoName", kAccessDetail));
+  ASSERT_EQ(0, manager.EnumerateDependents(&entries));
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("Client", entries[0].displayName);
+  manager.CloseService();
+
+  // The record itself: both names null read as empty.
+  EnumServiceStatusRecord record{};
+  EXPECT_EQ("", EntryFromRecord(record).displayName);
+  char name[] = "Named";
+  record.lpServiceName = name;
+  EXPECT_EQ("Named", EntryFromRecord(record).displayName);
+}
+
 TEST_F(ServiceLayerTest, ManagerHandleIsClosedAtDestruction) {
   {
     CServiceManager manager(scm, boxes);
