@@ -12,7 +12,7 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench kv_fleet_bench first_paint paint_floor Dialnest dn_dialup_bench Kelvane empty_dialog)
+win_targets=(kv_service_bench kv_servicelist_bench handover_bench kv_fleet_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
   cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -28,7 +28,7 @@ echo "== native (Google Benchmark, release build)"
 cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
-echo "targets: hand-over median at most 1 ms (reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
+echo "targets: hand-over median at most 1 ms, p99 at most 2 ms, lost 0, with the new lock (the old one beside it; reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
 echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 echo "targets: Fleet50Machines_Parallel8 ratio (to one machine at a time) at most 0.2"
 
@@ -42,7 +42,7 @@ cmake -S bench -B "build/$wb" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_
 cmake --build "build/$wb" -j8 --target "${win_targets[@]}" >/dev/null
 # The deliverable's size is that of the 32-bit program.
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build build/bench-windows -j8 --target Dialnest >/dev/null
+cmake --build build/bench-windows -j8 --target kv_shipped >/dev/null
 
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
 export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch
@@ -55,6 +55,8 @@ scripts/with-display bash -c '
   scripts/winerun --prefix "$BENCH_PREFIX" --arch "$BENCH_ARCH" --init
   echo "-- RAS notification to OnAsyncEvent (target: posted-message median at most 1 ms, beside the 1 ms timer)"
   run "$BENCH_DIR/tree/client/dialup/bench/dn_dialup_bench.exe" 2000
+  echo "-- the hand-over with the shipped lock beside the old one, 10000 notifications each (target: median at most 1 ms, p99 at most 2 ms, none lost)"
+  run "$BENCH_DIR/handover_bench.exe" 10000
   echo "-- start to first paint of Dialnest.exe (target: at most 150 ms)"
   run "$BENCH_DIR/first_paint.exe" "$DIALNEST" TFormsForm 10 | tail -1
   echo "-- the same for an empty window program: the floor Wine itself sets on this machine"

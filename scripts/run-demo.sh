@@ -38,7 +38,7 @@ if ! "$here/can-run-win32"; then
   arch=win64
   echo "run-demo: this host cannot run 32-bit programs; running the wine64 build"
   cmake --preset wine64 >/dev/null
-  cmake --build --preset wine64 --target Dialnest Kelvane rassim dnprobe kvprobe
+  cmake --build --preset wine64 --target kv_shipped rassim dnprobe kvprobe
   build=$root/build/wine64
 fi
 # Every program and DLL the demo starts in its prefix is of the prefix's

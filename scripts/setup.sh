@@ -6,8 +6,11 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=
 [ "$(id -u)" = 0 ] || SUDO=sudo
 
+# mingw-w64 twice: the shipped programs are built with the win32 thread
+# model (they must load on Windows 2000), the test programs with the posix one.
 pkgs=(cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+      g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
       mingw-w64-i686-dev mingw-w64-x86-64-dev
       wine wine64 xvfb xdotool x11-utils imagemagick locales fonts-wqy-zenhei fonts-arphic-uming file python3
       nsis)

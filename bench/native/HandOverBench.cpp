@@ -1,14 +1,18 @@
 // The hand-over of a RAS notification from the RAS thread to the
-// user-interface thread through TNotifyMailbox, natively: the wake-up as a
-// signal the waiting thread sleeps on (what a posted message is to a
-// message loop), beside a thread that looks into the slot once a
-// millisecond (what a 1 ms timer does). Figures: latency from Put to the
-// reader's Peek, median and spread over every notification of the run.
+// user-interface thread, natively: TNotifyMailbox with the lock of the
+// shipped program beside TStdMailbox, the std::mutex and
+// std::condition_variable one it replaced, each with a wake-up the reading
+// thread sleeps on (what a posted message is to a message loop); and, for
+// reference, a reader that looks into the slot once a millisecond (what a
+// 1 ms timer does). Figures: latency from Put to the reader's Peek, median
+// and spread over every notification of the run, and how many did not
+// arrive in order.
+#include "bench/HandOverFigures.h"
+#include "bench/StdMailbox.h"
 #include "dialup/NotifyMailbox.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,28 +39,24 @@ struct Signal {
   }
 };
 
-void Report(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p10_us"] = us[us.size() / 10];
-  state.counters["p90_us"] = us[us.size() * 9 / 10];
-  state.counters["max_us"] = us.back();
-}
-
 // polled: the reader looks every millisecond instead of waiting for the wake.
+template <class Mailbox>
 void HandOver(benchmark::State& state, bool polled) {
   Signal wake;
-  TNotifyMailbox mailbox([&wake] { wake.Raise(); });
+  Mailbox mailbox([&wake] { wake.Raise(); });
   std::atomic<bool> stop{false};
-  std::atomic<int64_t> sentAt{0};
+  // When each state was put; the mailbox's lock orders each write before
+  // the reader's look.
+  std::vector<int64_t> sentAt(static_cast<size_t>(state.max_iterations) + 2);
   std::thread ras([&] {
-    for (DWORD i = 0; !stop.load(); ++i) {
-      sentAt = Clock::now().time_since_epoch().count();
+    for (DWORD i = 0; !stop.load() && i < sentAt.size(); ++i) {
+      sentAt[i] = Clock::now().time_since_epoch().count();
       if (!mailbox.Put(0xCCCD, i, 0)) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // let the reader fall idle
     }
   });
   std::vector<double> us;
+  THandOverOrder order;
   for (auto _ : state) {
     TNotification n;
     if (polled) {
@@ -65,19 +65,30 @@ void HandOver(benchmark::State& state, bool polled) {
       do wake.Wait(); while (!mailbox.Peek(n));
     }
     const auto at = Clock::now().time_since_epoch().count();
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::duration(at - sentAt.load())).count());
+    if (n.State < sentAt.size()) {
+      us.push_back(std::chrono::duration<double, std::micro>(Clock::duration(at - sentAt[n.State])).count());
+    }
+    order.Saw(n.State);
     mailbox.Free();
   }
   stop = true;
   mailbox.Close();
   ras.join();
-  Report(state, us);
+  const THandOverFigures f = HandOverFigures(us, order.Lost());
+  state.counters["median_us"] = f.Median;
+  state.counters["p10_us"] = f.P10;
+  state.counters["p90_us"] = f.P90;
+  state.counters["p99_us"] = f.P99;
+  state.counters["max_us"] = f.Max;
+  state.counters["lost"] = f.Lost;
 }
 
-void BM_HandOver_WakeUp(benchmark::State& state) { HandOver(state, false); }
-void BM_HandOver_1msPoll_Reference(benchmark::State& state) { HandOver(state, true); }
+void BM_HandOver_WakeUp_NewLock(benchmark::State& state) { HandOver<TNotifyMailbox>(state, false); }
+void BM_HandOver_WakeUp_OldLock(benchmark::State& state) { HandOver<TStdMailbox>(state, false); }
+void BM_HandOver_1msPoll_Reference(benchmark::State& state) { HandOver<TNotifyMailbox>(state, true); }
 
-BENCHMARK(BM_HandOver_WakeUp)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandOver_WakeUp_NewLock)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandOver_WakeUp_OldLock)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandOver_1msPoll_Reference)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

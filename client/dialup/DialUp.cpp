@@ -3,23 +3,22 @@
 #include "dialup/stats/DialUpStatistics.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 // The mailbox of the component that started the last asynchronous dial:
 // RasDialNotify delivers there. Held shared so that a notification racing
 // the component's destruction finds a closed mailbox, not a freed one.
-std::mutex CurrentDialerLock;
+TLock CurrentDialerLock;
 std::shared_ptr<TNotifyMailbox> CurrentDialer;
 
 void SetCurrentDialer(const std::shared_ptr<TNotifyMailbox>& Mailbox) {
-  std::lock_guard<std::mutex> lock(CurrentDialerLock);
+  TLockGuard lock(CurrentDialerLock);
   CurrentDialer = Mailbox;
 }
 
 std::shared_ptr<TNotifyMailbox> GetCurrentDialer() {
-  std::lock_guard<std::mutex> lock(CurrentDialerLock);
+  TLockGuard lock(CurrentDialerLock);
   return CurrentDialer;
 }
 
@@ -56,7 +55,7 @@ TDialUp::TDialUp(TRasLibrary& Ras, std::unique_ptr<IDialUpUi> Ui, IRegistryApi& 
 TDialUp::~TDialUp() {
   FMailbox->Close();
   {
-    std::lock_guard<std::mutex> lock(CurrentDialerLock);
+    TLockGuard lock(CurrentDialerLock);
     if (CurrentDialer == FMailbox) CurrentDialer.reset();
   }
   FUi->SetLineTimer(false);

@@ -1,8 +1,8 @@
 #include "dialup/NotifyMailbox.h"
 
 bool TNotifyMailbox::Put(UINT Msg, DWORD State, DWORD Error) {
-  std::unique_lock<std::mutex> lock(FLock);
-  FSlotFree.wait(lock, [this] { return !FPending || FClosed; });
+  TLockGuard lock(FLock);
+  while (FPending && !FClosed) FSlotFree.Wait(FLock);
   if (FClosed) return false;
   FPending = true;
   FPendingMsg = Msg;
@@ -14,7 +14,7 @@ bool TNotifyMailbox::Put(UINT Msg, DWORD State, DWORD Error) {
 }
 
 bool TNotifyMailbox::Peek(TNotification& Out) const {
-  std::lock_guard<std::mutex> lock(FLock);
+  TLockGuard lock(FLock);
   Out.Msg = FPendingMsg;
   Out.State = FPendingState;
   Out.Error = FPendingError;
@@ -22,17 +22,13 @@ bool TNotifyMailbox::Peek(TNotification& Out) const {
 }
 
 void TNotifyMailbox::Free() {
-  {
-    std::lock_guard<std::mutex> lock(FLock);
-    FPending = false;
-  }
-  FSlotFree.notify_all();
+  TLockGuard lock(FLock);
+  FPending = false;
+  FSlotFree.WakeAll();
 }
 
 void TNotifyMailbox::Close() {
-  {
-    std::lock_guard<std::mutex> lock(FLock);
-    FClosed = true;
-  }
-  FSlotFree.notify_all();
+  TLockGuard lock(FLock);
+  FClosed = true;
+  FSlotFree.WakeAll();
 }

@@ -5,10 +5,9 @@
 #pragma once
 
 #include "common/WinTypes.h"
+#include "dialup/HandOverLock.h"
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 struct TNotification {
   UINT Msg = 0;
@@ -32,8 +31,9 @@ class TNotifyMailbox {
   void Close();
 
  private:
-  mutable std::mutex FLock;
-  std::condition_variable FSlotFree;
+  mutable TLock FLock;
+  // Woken when the slot is freed or the hand-over closed: what Put waits for.
+  TCondition FSlotFree;
   std::function<void()> FWake;
   bool FClosed = false;
   bool FPending = false;

@@ -13,6 +13,18 @@ namespace {
 
 bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
+// AttachConsole came with XP: imported, it would keep the program from
+// starting at all on Windows 2000, which has no way to reach the parent's
+// console; there the command line writes only to redirected output.
+bool AttachParentConsole() {
+  typedef BOOL(WINAPI * AttachConsoleFn)(DWORD);
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  if (kernel == nullptr) return false;
+  AttachConsoleFn attach =
+      reinterpret_cast<AttachConsoleFn>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "AttachConsole")));
+  return attach != nullptr && attach(ATTACH_PARENT_PROCESS);
+}
+
 // The console of the program that started this one. Output redirected by
 // the caller (a file or a pipe) is used as it is; otherwise the program,
 // which has no console of its own, attaches to its parent's.
@@ -22,7 +34,7 @@ class CParentConsole {
     m_hOut = GetStdHandle(STD_OUTPUT_HANDLE);
     if (Usable(m_hOut) && GetFileType(m_hOut) != FILE_TYPE_UNKNOWN) return;
     m_hOut = nullptr;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!AttachParentConsole()) return;
     m_hOut = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     m_bOwned = Usable(m_hOut);
