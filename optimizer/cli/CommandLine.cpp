@@ -2,6 +2,7 @@
 
 #include "cli/MachineCommand.h"
 #include "fleet/MachineList.h"
+#include "journal/HistoryView.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "knowledge/configfile/Files.h"
@@ -9,6 +10,7 @@
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -145,8 +147,22 @@ bool CheckInputFile(const std::string& path, CommandLineContext& context) {
   return true;
 }
 
+std::string ApplySource(const CommandLineRequest& request) {
+  return request.mode == CommandLineMode::Import ? "命令行 /import " + request.file
+                                                 : "命令行 /profile " + std::to_string(request.profile);
+}
+
+// Runs journal work alone among the machines' threads that share the journal.
+void Alone(CommandLineContext& context, const std::function<void()>& work) {
+  if (context.alone) {
+    context.alone(work);
+  } else {
+    work();
+  }
+}
+
 int Apply(const CommandLineRequest& request, CServiceManager& manager,
-          CommandLineContext& context, StartTypeTally& tally) {
+          CommandLineContext& context, StartTypeTally& tally, const std::string& machine) {
   CRunReport report(context, tally);
   if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
   if (!request.backup.empty()) {
@@ -157,23 +173,194 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
       return backup;
     }
   }
+  // What is about to change is written to the journal first, read by a dry
+  // run of the same step; without its record nothing is changed.
+  CChangeJournal journal(context.journal);
+  CJournaledChange change(journal, report);
+  if (!request.dryRun) {
+    CChangePlan plan;
+    StartTypeApplyOptions dryRun;
+    dryRun.dryRun = true;
+    if (request.mode == CommandLineMode::Import) {
+      ApplyConfigurationFile(manager, request.file, plan, dryRun);
+    } else {
+      ApplyProfile(manager, request.profile, plan, dryRun, context.knowledge);
+    }
+    bool begun = false;
+    Alone(context, [&] { begun = change.Begin(plan, ApplySource(request), 0, machine); });
+    if (!begun) {
+      context.writeLine(kJournalStoppedText);
+      context.writeLine(change.Error());
+      return kExitBadArguments;
+    }
+  }
   StartTypeApplyOptions options;
   options.readOldStartTypes = true;
   options.skipUnchanged = true;
   options.dryRun = request.dryRun;
   if (request.mode == CommandLineMode::Import) {
-    if (int error = ApplyConfigurationFile(manager, request.file, report, options)) {
+    if (int error = ApplyConfigurationFile(manager, request.file, change, options)) {
+      Alone(context, [&] { change.Finish(); });
       context.writeLine("文件错误！请选择正确的配置文件！ " +
                         FileAndReason(request.file, error, context));
       context.writeLine(CommandLineSummary(tally, request.dryRun));
       return tally.applied && !request.dryRun ? kExitSomeFailed : kExitBadArguments;
     }
   } else {
-    ApplyProfile(manager, request.profile, report, options, context.knowledge);
+    ApplyProfile(manager, request.profile, change, options, context.knowledge);
   }
+  bool recorded = false;
+  Alone(context, [&] { recorded = change.Finish(); });
+  if (!recorded) context.writeLine("更改已经完成, 但结果未能写入更改记录: " + change.Error());
   const bool reported = report.Finish();
   context.writeLine(CommandLineSummary(tally, request.dryRun));
   return reported ? CommandLineExitCode(tally) : kExitBadArguments;
+}
+
+// The machine a set was made on, as /history and the undo's messages name it.
+std::string MachineText(const std::string& machine) { return machine.empty() ? "本机" : machine; }
+
+// One line of /history: number, time, machine, source, and what became of
+// the services; a refused file with the reason.
+std::string HistoryLine(const JournalEntry& entry) {
+  const std::string number = std::to_string(entry.number) + "\t";
+  if (!entry.trusted) return number + entry.refusal;
+  const ChangeSet& set = entry.set;
+  std::string counts;
+  if (!set.deletions.empty()) {
+    counts = "删除 " + std::to_string(set.deletions.size()) + " 个服务";
+  } else {
+    counts = std::to_string(set.changes.size()) + " 个服务";
+    if (set.OutcomesRecorded()) {
+      int changed = 0, failed = 0;
+      for (const ServiceChange& change : set.changes) {
+        if (change.outcome == ChangeOutcome::Changed) ++changed;
+        if (change.outcome == ChangeOutcome::Failed || change.outcome == ChangeOutcome::Skipped) ++failed;
+      }
+      counts += ", 已更改 " + std::to_string(changed) + ", 失败 " + std::to_string(failed);
+    } else {
+      counts += ", 结果未记录";
+    }
+  }
+  if (set.undoes) counts += ", 撤销了更改 " + std::to_string(set.undoes);
+  return number + set.time + "\t" + MachineText(set.machine) + "\t" + set.source + "\t" + counts;
+}
+
+// Whether entry may be a set of /computer's machine (any, without one): a
+// refused file, whose machine is not known, is shown with its reason.
+bool OfMachine(const JournalEntry& entry, const CommandLineRequest& request) {
+  return request.computer.empty() || !entry.trusted || SameMachineName(entry.set.machine, request.computer);
+}
+
+int History(const CommandLineRequest& request, CommandLineContext& context) {
+  CChangeJournal journal(context.journal);
+  std::vector<JournalEntry> entries;
+  if (!journal.List(entries)) {
+    context.writeLine(journal.Error());
+    return kExitBadArguments;
+  }
+  int listed = 0;
+  for (const JournalEntry& entry : entries) {
+    if (!OfMachine(entry, request)) continue;
+    context.writeLine(HistoryLine(entry));
+    ++listed;
+  }
+  if (listed == 0) {
+    context.writeLine(request.computer.empty() ? "没有更改记录。"
+                                               : "没有计算机 " + request.computer + " 的更改记录。");
+  }
+  return kExitAllApplied;
+}
+
+// Which set /undo takes back and where: the one named, or the newest of
+// /computer's machine (of this one without it); the machine is the one the
+// set was made on, spelt as it was recorded. A set of another machine than
+// /computer names is refused. Code 0, or the exit code of the refusal.
+int ResolveUndo(CommandLineRequest& request, CommandLineContext& context) {
+  CChangeJournal journal(context.journal);
+  const std::string machine = request.computer;
+  if (request.undo == 0) {
+    std::vector<JournalEntry> entries;
+    if (!journal.List(entries)) {
+      context.writeLine(journal.Error());
+      return kExitBadArguments;
+    }
+    const JournalEntry* newest = nullptr;
+    for (const JournalEntry& entry : entries) {
+      const bool ours = !entry.trusted || (machine.empty() ? entry.set.machine.empty()
+                                                           : SameMachineName(entry.set.machine, machine));
+      if (ours) {
+        newest = &entry;
+        break;
+      }
+    }
+    if (!newest) {
+      context.writeLine(machine.empty() ? "没有更改记录, 没有可以撤销的更改。"
+                                        : "没有计算机 " + machine + " 的更改记录, 没有可以撤销的更改。");
+      return kExitBadArguments;
+    }
+    request.undo = newest->number;
+    // A refused file is refused again, with its reason, by the undo itself.
+    if (newest->trusted) request.computer = newest->set.machine;
+    return kExitAllApplied;
+  }
+  ChangeSet set;
+  if (!journal.Read(request.undo, set)) {
+    context.writeLine(journal.Error());
+    return kExitBadArguments;
+  }
+  if (!machine.empty() && !SameMachineName(set.machine, machine)) {
+    context.writeLine("更改记录 " + std::to_string(request.undo) + " 是计算机 " + MachineText(set.machine) +
+                      " 的更改, 不是 " + machine + " 的, 没有更改任何服务。");
+    return kExitBadArguments;
+  }
+  request.computer = set.machine;
+  return kExitAllApplied;
+}
+
+// The undo of set request.undo (resolved by ResolveUndo) on machine.
+int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context,
+         StartTypeTally& tally, const std::string& machine) {
+  CChangeJournal journal(context.journal);
+  const int number = request.undo;
+  CRunReport report(context, tally);
+  if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
+  UndoResult result;
+  Alone(context, [&] {
+    result = UndoChangeSet(number, manager, journal, UndoSourceText("命令行", number), request.dryRun,
+                           report, machine);
+  });
+  if (!result.bDone) {
+    context.writeLine(result.error);
+    report.Finish();
+    return kExitBadArguments;
+  }
+  if (request.dryRun) {
+    int restorable = 0;
+    for (const UndoStep& step : result.steps) {
+      if (step.verdict != UndoVerdict::Restore) {
+        context.writeLine(step.serviceName + "\t" + UndoVerdictText(step.verdict));
+        continue;
+      }
+      StartTypeOutcome would;
+      would.serviceName = step.serviceName;
+      would.oldStartType = step.currentStartType;
+      would.newStartType = step.restoreStartType;
+      report.OnOutcome(would);
+      ++restorable;
+    }
+    context.writeLine("试运行: " + std::to_string(restorable) + " 个服务将被恢复, 没有更改任何服务。");
+  } else {
+    const std::string text = UndoReport(number, result);
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      context.writeLine(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  const bool reported = report.Finish();
+  if (!reported) return kExitBadArguments;
+  return result.failed ? kExitSomeFailed : kExitAllApplied;
 }
 
 // Which two options name one file, or null.
@@ -207,6 +394,7 @@ int Run(const CommandLineRequest& request, CommandLineContext& context, const st
   if (request.mode == CommandLineMode::Import && !CheckInputFile(request.file, context)) {
     return kExitBadArguments;
   }
+  if (request.mode == CommandLineMode::History) return History(request, context);
   CConsoleMessageBox messages(context);
   CServiceManager manager(context.system, messages, machine);
   if (!manager.HasManager()) {
@@ -223,7 +411,8 @@ int Run(const CommandLineRequest& request, CommandLineContext& context, const st
   if (request.mode == CommandLineMode::Export) {
     return Export(manager, request.file, context, outcome.failed);
   }
-  return Apply(request, manager, context, tally);
+  if (request.mode == CommandLineMode::Undo) return Undo(request, manager, context, tally, machine);
+  return Apply(request, manager, context, tally, machine);
 }
 
 // A number of decimal digits only, within [low, high].
@@ -295,20 +484,22 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineRequest request;
   if (args.empty()) return request;
   enum {
-    kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage,
+    kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage, kHistory, kUndo,
     kComputer, kComputers, kParallel, kTimeout, kOptionCount
   };
   bool seen[kOptionCount] = {};
+  enum ValueKind { kNoValue, kValue, kOptionalValue };
   const struct {
     const char* name;
     int option;
-    bool takesValue;
-  } options[] = {{"/export", kExport, true},       {"/import", kImport, true},
-                 {"/profile", kProfile, true},     {"/report", kReport, true},
-                 {"/backup", kBackup, true},       {"/dry-run", kDryRun, false},
-                 {"/?", kUsage, false},            {"/computer", kComputer, true},
-                 {"/computers", kComputers, true}, {"/parallel", kParallel, true},
-                 {"/timeout", kTimeout, true}};
+    ValueKind value;
+  } options[] = {{"/export", kExport, kValue},       {"/import", kImport, kValue},
+                 {"/profile", kProfile, kValue},     {"/report", kReport, kValue},
+                 {"/backup", kBackup, kValue},       {"/dry-run", kDryRun, kNoValue},
+                 {"/?", kUsage, kNoValue},           {"/history", kHistory, kNoValue},
+                 {"/undo", kUndo, kOptionalValue},   {"/computer", kComputer, kValue},
+                 {"/computers", kComputers, kValue}, {"/parallel", kParallel, kValue},
+                 {"/timeout", kTimeout, kValue}};
   auto find = [&options](const std::string& arg) {
     const std::string name = Lowered(arg);
     const auto* option = std::begin(options);
@@ -316,12 +507,19 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
     return option;
   };
   std::string profile, computer, parallel, timeout;
+  std::string undo;
+  bool undoNumbered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto* option = find(args[i]);
     if (option == std::end(options)) return Bad("未知参数: " + args[i]);
     if (seen[option->option]) return Bad("参数重复: " + args[i]);
     seen[option->option] = true;
-    if (!option->takesValue) continue;
+    if (option->value == kNoValue) continue;
+    if (option->value == kOptionalValue) {
+      undoNumbered = i + 1 < args.size() && find(args[i + 1]) == std::end(options);
+      if (undoNumbered) undo = args[++i];
+      continue;
+    }
     // An option name in the place of the value means the value is missing.
     if (i + 1 >= args.size() || args[i + 1].empty() || find(args[i + 1]) != std::end(options)) {
       return Bad("参数缺少值: " + args[i]);
@@ -339,26 +537,46 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
       case kTimeout: timeout = value; break;
     }
   }
-  const int modes = seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage];
-  if (modes != 1) return Bad("请指定 /export、/import、/profile 或 /? 中的一个");
+  const int modes =
+      seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage] + seen[kHistory] + seen[kUndo];
+  if (modes != 1) return Bad("请指定 /export、/import、/profile、/history、/undo 或 /? 中的一个");
   if (seen[kUsage]) {
     if (args.size() != 1) return Bad("/? 不能与其他参数一起使用");
     request.mode = CommandLineMode::Usage;
     return request;
   }
+  if (seen[kComputer] && seen[kComputers]) return Bad("/computer 与 /computers 只能用一个");
+  if (seen[kComputer] && !MachineNameFrom(computer, &request.computer)) {
+    return Bad("不是计算机名: " + computer);
+  }
+  if (seen[kHistory]) {
+    // The journal is this machine's: /computer only picks the sets of that machine.
+    if (static_cast<int>(args.size()) != 1 + 2 * seen[kComputer]) {
+      return Bad("/history 只能与 /computer 一起使用");
+    }
+    request.mode = CommandLineMode::History;
+    return request;
+  }
+  if (seen[kUndo] && seen[kComputers]) return Bad("/undo 不能与 /computers 一起使用");
   if (seen[kExport] && (seen[kReport] || seen[kBackup] || seen[kDryRun])) {
     return Bad("/export 不能与 /report、/backup 或 /dry-run 一起使用");
   }
-  if (seen[kImport] && seen[kBackup]) return Bad("/backup 只能与 /profile 一起使用");
+  if ((seen[kImport] || seen[kUndo]) && seen[kBackup]) return Bad("/backup 只能与 /profile 一起使用");
+  if (undoNumbered) {
+    DWORD number = 0;
+    bool digits = !undo.empty() && undo.size() <= 9 && undo[0] != '0';
+    for (char c : undo) {
+      digits = digits && c >= '0' && c <= '9';
+      if (digits) number = number * 10 + static_cast<DWORD>(c - '0');
+    }
+    if (!digits) return Bad("更改记录编号应为正整数: " + undo);
+    request.undo = static_cast<int>(number);
+  }
   if (seen[kProfile]) {
     if (profile.size() != 1 || profile[0] < '1' || profile[0] > '5') {
       return Bad("配置编号应为 1 到 5: " + profile);
     }
     request.profile = profile[0] - '0';
-  }
-  if (seen[kComputer] && seen[kComputers]) return Bad("/computer 与 /computers 只能用一个");
-  if (seen[kComputer] && !MachineNameFrom(computer, &request.computer)) {
-    return Bad("不是计算机名: " + computer);
   }
   if (seen[kParallel] && !seen[kComputers]) return Bad("/parallel 只能与 /computers 一起使用");
   if (seen[kParallel] &&
@@ -374,8 +592,9 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
     return Bad("每台计算机的时限应为 1 到 " + std::to_string(kMaxMachineTimeoutSeconds) +
                " 秒: " + timeout);
   }
-  request.mode = seen[kExport] ? CommandLineMode::Export
+  request.mode = seen[kExport]   ? CommandLineMode::Export
                  : seen[kImport] ? CommandLineMode::Import
+                 : seen[kUndo]   ? CommandLineMode::Undo
                                  : CommandLineMode::Profile;
   request.dryRun = seen[kDryRun];
   return request;
@@ -391,12 +610,17 @@ const char* CommandLineUsage() {
          "  /profile N          应用预设配置 N: 1 默认配置, 2 安全配置, 3 网络配置,\r\n"
          "                      4 游戏配置, 5 发烧配置\r\n"
          "  /backup 文件        与 /profile 一起: 先导出当前启动类型, 导出失败则不应用\r\n"
-         "  /report 文件        与 /import 或 /profile 一起: 每个服务一行, 写出服务名、\r\n"
-         "                      原启动类型和新启动类型、未改变或失败代码; 运行结束后\r\n"
-         "                      才替换原文件; 不指定时写到控制台\r\n"
-         "  /dry-run            与 /import 或 /profile 一起: 只报告将要设置的启动类型,\r\n"
-         "                      不更改任何服务\r\n"
-         "  /computer 计算机名  在另一台计算机上执行 (需要该计算机的管理员权限)\r\n"
+         "  /history            列出更改记录: 编号、时间、计算机、来源和服务数, 最近的在前\r\n"
+         "  /undo [N]           撤销编号为 N 的更改(不指定时为本机或 /computer 所指计算机\r\n"
+         "                      最近一次的更改), 在该次更改所在的计算机上: 只恢复启动类型\r\n"
+         "                      仍为该次更改所设的服务, 之后又被更改过的服务保持不变\r\n"
+         "  /report 文件        与 /import、/profile 或 /undo 一起: 每个服务一行, 写出\r\n"
+         "                      服务名、原启动类型和新启动类型、未改变或失败代码; 运行\r\n"
+         "                      结束后才替换原文件; 不指定时写到控制台\r\n"
+         "  /dry-run            与 /import、/profile 或 /undo 一起: 只报告将要设置的启动\r\n"
+         "                      类型, 不更改任何服务\r\n"
+         "  /computer 计算机名  在另一台计算机上执行 (需要该计算机的管理员权限); 与\r\n"
+         "                      /history 一起: 只列出该计算机的更改记录\r\n"
          "  /computers 文件     在列表文件中的每台计算机上执行: 每行一个计算机名, # 开始\r\n"
          "                      注释; /export、/backup 和 /report 的值此时是文件夹, 每台\r\n"
          "                      计算机写一个文件 (计算机名.svc 或 计算机名.txt)\r\n"
@@ -405,9 +629,12 @@ const char* CommandLineUsage() {
          "                      (1 到 86400, 默认 60), 超过时限的计算机不再等待\r\n"
          "  /?                  显示本说明\r\n"
          "\r\n"
-         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写\r\n"
-         "          或文件中没有指定启动类型的行, 3 无法打开服务控制管理器, 4 计算机超过\r\n"
-         "          时限未完成; 多台计算机时为各台中最大的代码";
+         "每次更改启动类型之前, 都先把更改前的启动类型写入本机的更改记录, 连同所更改的\r\n"
+         "计算机; 记录无法写入时不做更改。\r\n"
+         "\r\n"
+         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写、\r\n"
+         "          文件中没有指定启动类型的行或更改记录不可用, 3 无法打开服务控制管理器,\r\n"
+         "          4 计算机超过时限未完成; 多台计算机时为各台中最大的代码";
 }
 
 std::string CommandLineReportLine(const StartTypeOutcome& outcome,
@@ -458,9 +685,24 @@ int RunCommandLine(const CommandLineRequest& request, CommandLineContext& contex
     default:
       break;
   }
-  if (!request.computer.empty() || !request.computers.empty()) {
+  CommandLineRequest resolved = request;
+  if (request.mode == CommandLineMode::Undo) {
+    int refused = kExitBadArguments;
     try {
-      return RunOnComputers(request, context);
+      refused = ResolveUndo(resolved, context);
+    } catch (...) {
+      try {
+        context.writeLine("操作中止, 没有更改任何服务。");
+      } catch (...) {
+      }
+    }
+    if (refused != kExitAllApplied) return refused;
+  }
+  // The journal is this machine's: /history runs here whatever /computer names.
+  if (resolved.mode != CommandLineMode::History &&
+      (!resolved.computer.empty() || !resolved.computers.empty())) {
+    try {
+      return RunOnComputers(resolved, context);
     } catch (...) {
       // The machines' own runs catch what they throw; this is the list's
       // reading and the output's. A machine's thread may be running on.
@@ -471,7 +713,7 @@ int RunCommandLine(const CommandLineRequest& request, CommandLineContext& contex
       return kExitUnfinished;
     }
   }
-  return RunOnMachine(request, context, std::string()).exitCode;
+  return RunOnMachine(resolved, context, std::string()).exitCode;
 }
 
 MachineOutcome RunOnMachine(const CommandLineRequest& request, CommandLineContext& context,

@@ -6,13 +6,18 @@
 //   Kelvane.exe /export FILE
 //   Kelvane.exe /import FILE [/report FILE] [/dry-run]
 //   Kelvane.exe /profile N [/backup FILE] [/report FILE] [/dry-run]
+//   Kelvane.exe /history [/computer NAME]
+//   Kelvane.exe /undo [N] [/report FILE] [/dry-run] [/computer NAME]
 //   Kelvane.exe /?
 // Each of the first three also on another machine (/computer NAME), or on
 // every machine of a list file (/computers FILE [/parallel N]), each with a
-// time limit (/timeout S).
+// time limit (/timeout S). The journal is this machine's and names the
+// machine of each set: /history /computer lists that machine's sets, and an
+// undo goes to the machine its set was made on.
 #pragma once
 
 #include "fleet/FleetRun.h"
+#include "journal/JournalFiles.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/StartTypeApply.h"
 #include "service/ServiceControl.h"
@@ -33,16 +38,17 @@ enum CommandLineExitCode {
 
 constexpr int kMaxMachineTimeoutSeconds = 86400;
 
-enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile };
+enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile, History, Undo };
 
 struct CommandLineRequest {
   CommandLineMode mode = CommandLineMode::Window;
   std::string file;      // /export, /import
   int profile = 0;       // /profile, 1-5
+  int undo = 0;          // /undo, the change set; 0 for the newest
   std::string report;    // /report, empty for the console
   std::string backup;    // /backup, empty for none
   bool dryRun = false;   // /dry-run
-  std::string computer;  // /computer, without its leading "\\"
+  std::string computer;  // /computer, without its leading "\\"; for /undo, the set's machine once resolved
   std::string computers;  // /computers: the file listing the machines
   int parallel = kDefaultParallelMachines;           // /parallel
   int timeoutSeconds = kDefaultMachineTimeoutSeconds;  // /timeout
@@ -64,6 +70,8 @@ const char* CommandLineUsage();
 // What a run needs from the system.
 struct CommandLineContext {
   IServiceControl& system;
+  // Where the change sets are kept.
+  IJournalFiles& journal;
   // Writes one line of code page 936 text to the console.
   std::function<void(const std::string& line)> writeLine;
   // The system's text for an error code, for the report.
@@ -73,6 +81,9 @@ struct CommandLineContext {
   // (/computer, /computers); without one they share system. What it gives
   // may outlive the run: a machine past its time limit keeps it.
   std::function<std::shared_ptr<IServiceControl>(const std::string& machine)> connect = nullptr;
+  // Runs work on the journal alone among the machines' threads that share
+  // it; without one the work runs as it is (a single thread).
+  std::function<void(const std::function<void()>& work)> alone = nullptr;
 };
 
 // Runs a request that is not for the window; the result is the exit code.

@@ -67,12 +67,15 @@ bool HasCommandLineArguments(const char* lpCmdLine) {
 
 void RunKelvaneCommandLine(const char* lpCmdLine) {
   int exitCode = kExitBadArguments;
+  // The journal's binding is used by machines' threads too, which may run
+  // on past the block below: it lives until the process ends.
+  CSystemJournalFiles journal;
   {
     CParentConsole console;
     CSystemServiceControl system;
     // Each machine's thread gets a binding of its own, which it keeps
     // should it be given up on.
-    CommandLineContext context{system,
+    CommandLineContext context{system, journal,
                                [&console](const std::string& line) { console.WriteLine(line); },
                                SystemErrorText, ProgramKnowledge(),
                                [](const std::string&) -> std::shared_ptr<IServiceControl> {

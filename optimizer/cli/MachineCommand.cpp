@@ -73,8 +73,11 @@ int RunOnComputers(const CommandLineRequest& request, CommandLineContext& contex
   // Everything the work touches is its own copy, or lives as long as the
   // program: a machine past its time limit is left running.
   const CKnowledgeSource* knowledge = &context.knowledge;
+  IJournalFiles* journal = &context.journal;
   const auto errorText = context.errorText;
-  MachineWork work = [request, list, connect, errorText, knowledge](
+  // The machines share this machine's journal: one writes into it at a time.
+  const WorkerLock alone = MakeWorkerLock();
+  MachineWork work = [request, list, connect, errorText, knowledge, journal, alone](
                          const std::string& machine, const MachineLineWriter& writeLine) {
     // RunOnMachine lets nothing out; what is left is the binding's making.
     std::shared_ptr<IServiceControl> system;
@@ -89,7 +92,7 @@ int RunOnComputers(const CommandLineRequest& request, CommandLineContext& contex
       outcome.result = "未运行";
       return outcome;
     }
-    CommandLineContext own{*system, writeLine, errorText, *knowledge, nullptr};
+    CommandLineContext own{*system, *journal, writeLine, errorText, *knowledge, nullptr, alone};
     return RunOnMachine(list ? ForMachine(request, machine) : request, own, machine);
   };
 

@@ -54,6 +54,8 @@ bool MachineNameFrom(const std::string& typed, std::string* name) {
   return true;
 }
 
+bool SameMachineName(const std::string& a, const std::string& b) { return Key(a) == Key(b); }
+
 MachineList ParseMachineList(const std::string& text) {
   MachineList list;
   std::set<std::string> keys;

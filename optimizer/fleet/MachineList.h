@@ -16,6 +16,10 @@ struct MachineList {
 // The name comes back without the backslashes.
 bool MachineNameFrom(const std::string& typed, std::string* name);
 
+// Whether two names are one machine's: ASCII letters compared without
+// regard to case, a double-byte character byte for byte.
+bool SameMachineName(const std::string& a, const std::string& b);
+
 // A list file's bytes (code page 936): one machine a line, "#" starting a
 // comment, blank lines ignored, blanks around a name dropped, a name that
 // came before (letter case aside) left out. A line that names no machine

@@ -34,3 +34,10 @@ class IWorkerThreads {
 
 // The threads of the build: Win32 threads in the Windows build.
 std::unique_ptr<IWorkerThreads> MakeWorkerThreads();
+
+// Runs work holding a lock that every copy of it shares: for what the
+// threads' tasks must not do at once. The lock lives as long as its last
+// copy, so a task given up on may keep it. What work throws passes on with
+// the lock left.
+using WorkerLock = std::function<void(const std::function<void()>& work)>;
+WorkerLock MakeWorkerLock();

@@ -93,3 +93,11 @@ class CStdWorkerThreads : public IWorkerThreads {
 std::unique_ptr<IWorkerThreads> MakeWorkerThreads() {
   return std::unique_ptr<IWorkerThreads>(new CStdWorkerThreads);
 }
+
+WorkerLock MakeWorkerLock() {
+  auto shared = std::make_shared<std::mutex>();
+  return [shared](const std::function<void()>& work) {
+    std::lock_guard<std::mutex> hold(*shared);
+    work();
+  };
+}

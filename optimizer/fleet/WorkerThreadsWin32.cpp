@@ -81,3 +81,31 @@ class CWin32WorkerThreads : public IWorkerThreads {
 std::unique_ptr<IWorkerThreads> MakeWorkerThreads() {
   return std::unique_ptr<IWorkerThreads>(new CWin32WorkerThreads);
 }
+
+namespace {
+
+// A critical section: Windows 2000 has neither SRW locks nor the C++
+// library's mutex in this thread model.
+struct CWorkerSection {
+  CWorkerSection() { InitializeCriticalSection(&section); }
+  ~CWorkerSection() { DeleteCriticalSection(&section); }
+  CWorkerSection(const CWorkerSection&) = delete;
+  CWorkerSection& operator=(const CWorkerSection&) = delete;
+  CRITICAL_SECTION section;
+};
+
+}  // namespace
+
+WorkerLock MakeWorkerLock() {
+  auto shared = std::make_shared<CWorkerSection>();
+  return [shared](const std::function<void()>& work) {
+    EnterCriticalSection(&shared->section);
+    try {
+      work();
+    } catch (...) {
+      LeaveCriticalSection(&shared->section);
+      throw;
+    }
+    LeaveCriticalSection(&shared->section);
+  };
+}
