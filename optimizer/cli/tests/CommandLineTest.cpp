@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
       {{"/undo", "/dry-run"}, M::Undo, 0, true, ""},
       {{"/Undo", "12", "/dry-run", "/report", "r.txt"}, M::Undo, 12, true, "r.txt"},
       {{"/report", "r.txt", "/undo"}, M::Undo, 0, false, "r.txt"},
+      {{"/history", "/computer", "\\\\PC01"}, M::History, 0, false, ""},
+      {{"/undo", "/computer", "PC01", "/dry-run"}, M::Undo, 0, true, ""},
+      {{"/undo", "7", "/computer", "PC01", "/timeout", "5"}, M::Undo, 7, false, ""},
   };
   for (const auto& c : journal) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -110,6 +114,9 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
 
   const Args bad[] = {
       {""},
+      {"/history", "/computers", "lab.txt"},
+      {"/history", "/computer", "PC01", "/timeout", "5"},
+      {"/undo", "/computers", "lab.txt"},
       {"/history", "/dry-run"},
       {"/history", "/undo"},
       {"/history", "3"},
@@ -850,6 +857,93 @@ TEST_F(CommandLineMachinesTest, AHungMachineEndsAtItsTimeLimit) {
   CGate poll;
   for (int i = 0; i < 1000 && machines["HUNG"].use_count() > 1; ++i) poll.Wait(10);
   EXPECT_EQ(1, machines["HUNG"].use_count());
+}
+
+// Machines at once write into the one journal a set at a time: every
+// machine's set is there, whole, with its outcomes.
+TEST_F(CommandLineMachinesTest, MachinesAtOnceEachWriteTheirWholeSet) {
+  std::string list;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "PC" + std::to_string(i);
+    Machine(name);
+    list += name + "\r\n";
+  }
+  WriteBytes(dir / "lab.txt", list);
+  EXPECT_EQ(kExitAllApplied,
+            Run({"/import", Path("in.svc"), "/computers", Path("lab.txt"), "/parallel", "24"}));
+  CChangeJournal journal(files);
+  std::vector<JournalEntry> entries;
+  ASSERT_TRUE(journal.List(entries)) << journal.Error();
+  std::set<std::string> recorded;
+  for (const JournalEntry& entry : entries) {
+    EXPECT_TRUE(entry.trusted) << entry.refusal;
+    EXPECT_TRUE(entry.set.OutcomesRecorded()) << entry.number;
+    recorded.insert(entry.set.machine);
+  }
+  EXPECT_EQ(24u, entries.size());
+  EXPECT_EQ(24u, recorded.size());
+}
+
+// The journal is this machine's and each set names the machine it was made
+// on: /history shows it and /history /computer lists that machine's sets;
+// /undo goes to the machine of its set (the newest of /computer's machine
+// without a number) and refuses a set of another machine than /computer
+// names before any manager is opened.
+TEST_F(CommandLineMachinesTest, TheJournalNamesTheMachineAndItsUndoGoesThere) {
+  CFakeServiceControl& pc1 = Machine("PC01");
+  CFakeServiceControl& pc2 = Machine("PC02");
+  WriteBytes(dir / "lab.txt", "PC01\r\nPC02\r\n");
+  ASSERT_EQ(kExitAllApplied,
+            Run({"/import", Path("in.svc"), "/computers", Path("lab.txt"), "/parallel", "1"}));
+  ASSERT_EQ(kExitAllApplied, Run({"/profile", "5", "/computer", "\\\\PC02"}));
+  CChangeJournal journal(files);
+  ChangeSet set;
+  for (const auto& [number, machine] : {std::pair<int, std::string>{1, "PC01"}, {2, "PC02"}, {3, "PC02"}}) {
+    ASSERT_TRUE(journal.Read(number, set)) << journal.Error();
+    EXPECT_EQ(machine, set.machine) << number;
+  }
+  const std::string import = "命令行 /import " + Path("in.svc") + "\t3 个服务, 已更改 3, 失败 0";
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{
+                "3\t2024-05-01 09:30:02\tPC02\t命令行 /profile 5\t1 个服务, 已更改 1, 失败 0",
+                "2\t2024-05-01 09:30:01\tPC02\t" + import,
+                "1\t2024-05-01 09:30:00\tPC01\t" + import}),
+            console);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history", "/computer", "pc01"}));
+  EXPECT_EQ((std::vector<std::string>{"1\t2024-05-01 09:30:00\tPC01\t" + import}), console);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history", "/computer", "PC09"}));
+  EXPECT_EQ((std::vector<std::string>{"没有计算机 PC09 的更改记录。"}), console);
+
+  // Refused: this machine has no set, and set 1 is PC01's, not PC02's.
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "1", "/computer", "PC02"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录, 没有可以撤销的更改。",
+                                      "更改记录 1 是计算机 PC01 的更改, 不是 PC02 的, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(1u, pc1.ManagerMachines().size());
+  EXPECT_EQ(2u, pc2.ManagerMachines().size());
+
+  // The newest of pc02 (its letters as typed) is set 3: Messenger back to manual, on PC02.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "/computer", "pc02"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), pc2.Find("Messenger")->startType);
+  EXPECT_EQ((std::vector<std::string>{"Messenger\t已禁用\t手动",
+                                      "已撤销更改 3: 1 个服务已恢复为更改前的启动类型 (更改记录 4)。"}),
+            console);
+  ASSERT_TRUE(journal.Read(4, set));
+  EXPECT_EQ("PC02", set.machine);
+  // Set 1 without /computer goes to PC01, as recorded.
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), pc1.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), pc1.Find("Messenger")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), pc1.Find("Themes")->startType);
+  EXPECT_EQ((std::vector<std::string>{"\\\\PC01", "\\\\PC01"}), pc1.ManagerMachines());
+  EXPECT_EQ((std::vector<std::string>(3, "\\\\PC02")), pc2.ManagerMachines());
+  EXPECT_TRUE(local.Calls().empty());
 }
 
 // Sets each service to its type as one recorded change, as the window's
