@@ -12,8 +12,8 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench kv_window_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog
-  rassim dnprobe)
+win_targets=(kv_service_bench kv_servicelist_bench kv_window_bench handover_bench kv_fleet_bench first_paint paint_floor kv_shipped
+  dn_dialup_bench empty_dialog rassim dnprobe)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
   cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -31,6 +31,7 @@ cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms, p99 at most 2 ms, lost 0, with the new lock (the old one beside it; reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
 echo "targets: RefreshRows_300 manager_calls_per_tick 1 (the per-row refresh before made 1200) and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
+echo "targets: Fleet50Machines_Parallel8 ratio (to one machine at a time) at most 0.2"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake arch=win32
@@ -79,6 +80,8 @@ scripts/with-display bash -c '
   run "$BENCH_DIR/first_paint.exe" "$FLOOR" PaintFloor 10 | tail -1
   # Kelvane: refresh tick, first paint, input delay and idle CPU, each beside its reference.
   bash scripts/bench-kelvane.sh
+  echo "-- 50 machines at /parallel 8 beside one at a time, on the Win32 threads (target: at most 0.2x)"
+  run "$BENCH_DIR/kv_fleet_bench.exe" 2
   echo "-- Dialnest connected in the tray for 60 s, the reference then today (target: CPU per minute and wake-ups per second at most 0.3x the reference)"
   bench/wine/TrayIdle.sh "$PWD/$BENCH_PREFIX" "$PWD/$BENCH_DIR/e2e/dnprobe.exe" 60 \
     "reference=$PWD/$TRAY_BEFORE/Dialnest.exe" "today=$PWD/$BENCH_DIR/Dialnest.exe"

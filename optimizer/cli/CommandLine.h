@@ -6,26 +6,37 @@
 //   Kelvane.exe /export FILE
 //   Kelvane.exe /import FILE [/report FILE] [/dry-run]
 //   Kelvane.exe /profile N [/backup FILE] [/report FILE] [/dry-run]
-//   Kelvane.exe /history
-//   Kelvane.exe /undo [N] [/report FILE] [/dry-run]
+//   Kelvane.exe /history [/computer NAME]
+//   Kelvane.exe /undo [N] [/report FILE] [/dry-run] [/computer NAME]
 //   Kelvane.exe /?
+// Each of the first three also on another machine (/computer NAME), or on
+// every machine of a list file (/computers FILE [/parallel N]), each with a
+// time limit (/timeout S). The journal is this machine's and names the
+// machine of each set: /history /computer lists that machine's sets, and an
+// undo goes to the machine its set was made on.
 #pragma once
 
+#include "fleet/FleetRun.h"
 #include "journal/JournalFiles.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/StartTypeApply.h"
 #include "service/ServiceControl.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+// On many machines the run ends with the highest code any machine gave.
 enum CommandLineExitCode {
   kExitAllApplied = 0,
   kExitSomeFailed = 1,    // the report says which services
   kExitBadArguments = 2,  // also an unreadable or unwritable file, or an input naming no start type
   kExitNoServiceManager = 3,
+  kExitUnfinished = 4,    // a machine did not finish within its time limit
 };
+
+constexpr int kMaxMachineTimeoutSeconds = 86400;
 
 enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile, History, Undo };
 
@@ -37,6 +48,10 @@ struct CommandLineRequest {
   std::string report;    // /report, empty for the console
   std::string backup;    // /backup, empty for none
   bool dryRun = false;   // /dry-run
+  std::string computer;  // /computer, without its leading "\\"; for /undo, the set's machine once resolved
+  std::string computers;  // /computers: the file listing the machines
+  int parallel = kDefaultParallelMachines;           // /parallel
+  int timeoutSeconds = kDefaultMachineTimeoutSeconds;  // /timeout
   std::string error;     // what is wrong with bad arguments
 };
 
@@ -62,6 +77,13 @@ struct CommandLineContext {
   // The system's text for an error code, for the report.
   std::function<std::string(int code)> errorText;
   const CKnowledgeSource& knowledge = ProgramKnowledge();
+  // The service control manager binding each machine's thread uses
+  // (/computer, /computers); without one they share system. What it gives
+  // may outlive the run: a machine past its time limit keeps it.
+  std::function<std::shared_ptr<IServiceControl>(const std::string& machine)> connect = nullptr;
+  // Runs work on the journal alone among the machines' threads that share
+  // it; without one the work runs as it is (a single thread).
+  std::function<void(const std::function<void()>& work)> alone = nullptr;
 };
 
 // Runs a request that is not for the window; the result is the exit code.

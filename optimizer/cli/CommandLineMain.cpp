@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -64,19 +65,33 @@ bool HasCommandLineArguments(const char* lpCmdLine) {
   return lpCmdLine && !SplitCommandLine(lpCmdLine).empty();
 }
 
-int RunKelvaneCommandLine(const char* lpCmdLine) {
-  CParentConsole console;
-  CSystemServiceControl system;
+void RunKelvaneCommandLine(const char* lpCmdLine) {
+  int exitCode = kExitBadArguments;
+  // The journal's binding is used by machines' threads too, which may run
+  // on past the block below: it lives until the process ends.
   CSystemJournalFiles journal;
-  CommandLineContext context{system, journal,
-                             [&console](const std::string& line) { console.WriteLine(line); },
-                             SystemErrorText};
-  // RunCommandLine lets nothing out; what is left is the arguments' split
-  // and parse, before anything is opened.
-  try {
-    return RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
-  } catch (...) {
-    console.WriteLine("操作中止, 没有更改任何服务。");
-    return kExitBadArguments;
+  {
+    CParentConsole console;
+    CSystemServiceControl system;
+    // Each machine's thread gets a binding of its own, which it keeps
+    // should it be given up on.
+    CommandLineContext context{system, journal,
+                               [&console](const std::string& line) { console.WriteLine(line); },
+                               SystemErrorText, ProgramKnowledge(),
+                               [](const std::string&) -> std::shared_ptr<IServiceControl> {
+                                 return std::make_shared<CSystemServiceControl>();
+                               }};
+    // RunCommandLine lets nothing out; what is left is the arguments' split
+    // and parse, before anything is opened.
+    try {
+      exitCode = RunCommandLine(ParseCommandLine(SplitCommandLine(lpCmdLine)), context);
+    } catch (...) {
+      console.WriteLine("操作中止, 没有更改任何服务。");
+    }
   }
+  // A machine's thread given up on at its time limit may still be inside a
+  // call to that machine. ExitProcess ends such threads first, before the
+  // runtime tears down what they might still use (returning from WinMain
+  // would run the static destructors while they run).
+  ExitProcess(static_cast<UINT>(exitCode));
 }

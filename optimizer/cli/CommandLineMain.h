@@ -6,5 +6,5 @@
 // True when the command line the program got carries any argument.
 bool HasCommandLineArguments(const char* lpCmdLine);
 
-// Runs the arguments of lpCmdLine; the result is the program's exit code.
-int RunKelvaneCommandLine(const char* lpCmdLine);
+// Runs the arguments of lpCmdLine and ends the process with its exit code.
+[[noreturn]] void RunKelvaneCommandLine(const char* lpCmdLine);

@@ -64,7 +64,8 @@ std::string UnreadablePlanText(const CChangePlan& plan) {
 CJournaledChange::CJournaledChange(CChangeJournal& journal, IStartTypeObserver& next)
     : m_journal(journal), m_next(next) {}
 
-bool CJournaledChange::Begin(const CChangePlan& plan, const std::string& source, int undoes) {
+bool CJournaledChange::Begin(const CChangePlan& plan, const std::string& source, int undoes,
+                             const std::string& machine) {
   m_set = ChangeSet();
   m_strError.clear();
   if (!plan.Unreadable().empty()) {
@@ -74,6 +75,7 @@ bool CJournaledChange::Begin(const CChangePlan& plan, const std::string& source,
   if (plan.Changes().empty()) return true;
   m_set.source = source;
   m_set.undoes = undoes;
+  m_set.machine = machine;
   m_set.changes = plan.Changes();
   if (m_journal.Write(m_set)) return true;
   m_strError = m_journal.Error();

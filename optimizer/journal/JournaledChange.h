@@ -56,10 +56,12 @@ class CJournaledChange : public IStartTypeObserver {
   CJournaledChange(CChangeJournal& journal, IStartTypeObserver& next);
 
   // Writes the plan as a new set started by source (undoes: the set it takes
-  // back). A plan without services writes nothing and succeeds. False, with
+  // back) for machine (empty: this one). A plan without services writes
+  // nothing and succeeds. False, with
   // Error(), when the plan has an unreadable service or the set cannot be
   // written: then nothing may be changed.
-  bool Begin(const CChangePlan& plan, const std::string& source, int undoes = 0);
+  bool Begin(const CChangePlan& plan, const std::string& source, int undoes = 0,
+             const std::string& machine = std::string());
 
   void OnOutcome(const StartTypeOutcome& outcome) override;
   bool KeepGoing() const override { return m_next.KeepGoing(); }

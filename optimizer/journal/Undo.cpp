@@ -92,7 +92,7 @@ UndoResult UndoChangeSet(int number, CServiceManager& manager, CChangeJournal& j
   if (bDryRun || plan.Changes().empty()) return result;
 
   CJournaledChange change(journal, observer);
-  if (!change.Begin(plan, source, number)) {
+  if (!change.Begin(plan, source, number, machine)) {
     result.bDone = false;
     result.error = change.Error();
     return result;

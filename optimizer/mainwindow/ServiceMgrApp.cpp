@@ -33,7 +33,7 @@ int CServiceMgrApp::Run() {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
   // With arguments the program runs without a window and ends with a code.
-  if (HasCommandLineArguments(lpCmdLine)) return RunKelvaneCommandLine(lpCmdLine);
+  if (HasCommandLineArguments(lpCmdLine)) RunKelvaneCommandLine(lpCmdLine);
   CServiceMgrApp app(hInstance);
   g_pApp = &app;
   int nResult = app.Run();

@@ -34,10 +34,22 @@ ServiceEntry EntryFromRecord(const EnumServiceStatusRecord& record) {
 
 void* AllocateZeroed(std::size_t size) { return std::calloc(size, 1); }
 
+std::string ManagerMachineName(const std::string& machine) {
+  if (machine.empty()) return machine;
+  return machine.compare(0, 2, "\\\\") == 0 ? machine : "\\\\" + machine;
+}
+
 CServiceManager::CServiceManager(IServiceControl& system, IMessageBoxApi& messages,
                                  BufferAllocator allocate)
+    : CServiceManager(system, messages, std::string(), allocate) {}
+
+CServiceManager::CServiceManager(IServiceControl& system, IMessageBoxApi& messages,
+                                 const std::string& machine, BufferAllocator allocate)
     : m_system(system), m_messages(messages), m_allocate(allocate) {
-  m_hSCManager = m_system.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  const std::string name = ManagerMachineName(machine);
+  m_hSCManager = m_system.OpenSCManagerA(name.empty() ? nullptr : name.c_str(), nullptr,
+                                         SC_MANAGER_ALL_ACCESS);
+  if (!m_hSCManager) m_nManagerError = LastError();
   m_pConfigBuffer = static_cast<BYTE*>(m_allocate(kInitialQueryBufferSize));
   if (m_pConfigBuffer) m_cbConfigBuffer = kInitialQueryBufferSize;
   m_pDescriptionBuffer = static_cast<BYTE*>(m_allocate(kInitialQueryBufferSize));

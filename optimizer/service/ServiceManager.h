@@ -51,15 +51,26 @@ ServiceEntry EntryFromRecord(const EnumServiceStatusRecord& record);
 using BufferAllocator = void* (*)(std::size_t size);
 void* AllocateZeroed(std::size_t size);
 
+// The form of a machine name the manager's open takes: "\\NAME"; the empty
+// name (this machine) stays empty.
+std::string ManagerMachineName(const std::string& machine);
+
 class CServiceManager {
  public:
   CServiceManager(IServiceControl& system, IMessageBoxApi& messages,
                   BufferAllocator allocate = AllocateZeroed);
+  // The service control manager of another machine: its name (with or
+  // without the leading "\\") is given to the manager's open, and every
+  // later call goes through the handle that open gave.
+  CServiceManager(IServiceControl& system, IMessageBoxApi& messages,
+                  const std::string& machine, BufferAllocator allocate = AllocateZeroed);
   ~CServiceManager();
   CServiceManager(const CServiceManager&) = delete;
   CServiceManager& operator=(const CServiceManager&) = delete;
 
   bool HasManager() const { return m_hSCManager != nullptr; }
+  // The code the manager's open failed with; 0 when it is open.
+  int ManagerError() const { return m_nManagerError; }
 
   int OpenServiceByName(const std::string& serviceName, DWORD access);
   void CloseService();
@@ -105,6 +116,7 @@ class CServiceManager {
   BufferAllocator m_allocate;
 
   SC_HANDLE m_hSCManager = nullptr;
+  int m_nManagerError = 0;
   SC_HANDLE m_hService = nullptr;
   BYTE* m_pConfigBuffer = nullptr;
   BYTE* m_pDescriptionBuffer = nullptr;

@@ -2,6 +2,7 @@
 // in-memory service manager with the console collected.
 #include "cli/CommandLine.h"
 
+#include "fleet/tests/Gate.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "journal/testing/FakeJournalFiles.h"
 #include "journal/testing/RecordedChange.h"
@@ -15,7 +16,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +99,9 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
       {{"/undo", "/dry-run"}, M::Undo, 0, true, ""},
       {{"/Undo", "12", "/dry-run", "/report", "r.txt"}, M::Undo, 12, true, "r.txt"},
       {{"/report", "r.txt", "/undo"}, M::Undo, 0, false, "r.txt"},
+      {{"/history", "/computer", "\\\\PC01"}, M::History, 0, false, ""},
+      {{"/undo", "/computer", "PC01", "/dry-run"}, M::Undo, 0, true, ""},
+      {{"/undo", "7", "/computer", "PC01", "/timeout", "5"}, M::Undo, 7, false, ""},
   };
   for (const auto& c : journal) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -108,6 +114,9 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
 
   const Args bad[] = {
       {""},
+      {"/history", "/computers", "lab.txt"},
+      {"/history", "/computer", "PC01", "/timeout", "5"},
+      {"/undo", "/computers", "lab.txt"},
       {"/history", "/dry-run"},
       {"/history", "/undo"},
       {"/history", "3"},
@@ -151,6 +160,58 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const CommandLineRequest request = ParseCommandLine(args);
     EXPECT_EQ(M::BadArguments, request.mode);
+    EXPECT_FALSE(request.error.empty());
+  }
+}
+
+TEST(CommandLineParseTest, MachineOptions) {
+  const struct {
+    Args args;
+    std::string computer;
+    std::string computers;
+    int parallel;
+    int timeout;
+  } good[] = {
+      {{"/export", "a.svc", "/computer", "PC01"}, "PC01", "", 8, 60},
+      {{"/import", "a.svc", "/COMPUTER", "\\\\PC01", "/timeout", "5"}, "PC01", "", 8, 5},
+      {{"/profile", "5", "/computers", "lab.txt"}, "", "lab.txt", 8, 60},
+      {{"/computers", "lab.txt", "/parallel", "64", "/timeout", "86400", "/export", "out"},
+       "", "lab.txt", 64, 86400},
+      {{"/import", "a.svc", "/computers", "lab.txt", "/parallel", "1", "/dry-run"},
+       "", "lab.txt", 1, 60},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLineRequest request = ParseCommandLine(c.args);
+    EXPECT_NE(CommandLineMode::BadArguments, request.mode) << request.error;
+    EXPECT_EQ(c.computer, request.computer);
+    EXPECT_EQ(c.computers, request.computers);
+    EXPECT_EQ(c.parallel, request.parallel);
+    EXPECT_EQ(c.timeout, request.timeoutSeconds);
+  }
+
+  const Args bad[] = {
+      {"/computer", "PC01"},
+      {"/export", "a.svc", "/computer"},
+      {"/export", "a.svc", "/computer", "\\\\"},
+      {"/export", "a.svc", "/computer", "PC 01"},
+      {"/export", "a.svc", "/computer", "PC01", "/computers", "lab.txt"},
+      {"/export", "a.svc", "/computer", "PC01", "/parallel", "2"},
+      {"/export", "a.svc", "/parallel", "2"},
+      {"/export", "a.svc", "/timeout", "5"},
+      {"/export", "out", "/computers", "lab.txt", "/parallel", "0"},
+      {"/export", "out", "/computers", "lab.txt", "/parallel", "65"},
+      {"/export", "out", "/computers", "lab.txt", "/parallel", "+8"},
+      {"/export", "out", "/computers", "lab.txt", "/timeout", "0"},
+      {"/export", "out", "/computers", "lab.txt", "/timeout", "86401"},
+      {"/export", "out", "/computers", "lab.txt", "/timeout", "1.5"},
+      {"/computers", "lab.txt"},
+      {"/?", "/computer", "PC01"},
+  };
+  for (const Args& args : bad) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CommandLineRequest request = ParseCommandLine(args);
+    EXPECT_EQ(CommandLineMode::BadArguments, request.mode);
     EXPECT_FALSE(request.error.empty());
   }
 }
@@ -630,6 +691,261 @@ TEST_F(CommandLineRunTest, AnythingThrownEndsTheRunWithOneLine) {
   }
 }
 
+// Machines of their own, each an in-memory manager with the same three
+// services, reached through the context's connect.
+class CommandLineMachinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("kv-cli-" + std::string(test->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "out");
+    WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nMessenger&手动\r\nThemes&自动\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  CFakeServiceControl& Machine(const std::string& name) {
+    auto& scm = machines[name];
+    if (!scm) {
+      scm = std::make_shared<CFakeServiceControl>();
+      scm->AddService(Service("Alerter", SERVICE_DEMAND_START));
+      scm->AddService(Service("Messenger", SERVICE_AUTO_START));
+      scm->AddService(Service("Themes", SERVICE_DISABLED));
+    }
+    return *scm;
+  }
+  int Run(const Args& args) { return RunCommandLine(ParseCommandLine(args), context); }
+  std::string Path(const char* name) { return (dir / name).string(); }
+  // The console without the summary's last column, the seconds, which no
+  // run repeats.
+  std::vector<std::string> ConsoleWithoutSeconds() const {
+    std::vector<std::string> lines = console;
+    bool summary = false;
+    for (std::string& line : lines) {
+      // The summary follows the blank line.
+      if (summary) line.erase(line.find_last_not_of(' ', line.find_last_of(' ')) + 1);
+      summary = summary || line.empty();
+    }
+    return lines;
+  }
+
+  fs::path dir;
+  CFakeServiceControl local;
+  std::map<std::string, std::shared_ptr<CFakeServiceControl>> machines;
+  std::vector<std::string> console;
+  CFakeJournalFiles files;
+  CommandLineContext context{
+      local, files, [this](const std::string& line) { console.push_back(line); },
+      [](int code) { return "text of " + std::to_string(code); }, ProgramKnowledge(),
+      [this](const std::string& machine) { return machines.at(machine); }};
+};
+
+// The machine's name reaches every open of a manager, and only that
+// machine's manager is used; the lines are those of a run on this machine.
+TEST_F(CommandLineMachinesTest, OneOtherMachineGetsEveryCall) {
+  CFakeServiceControl& pc = Machine("PC01");
+  EXPECT_EQ(kExitAllApplied, Run({"/profile", "5", "/backup", Path("b.svc"), "/computer",
+                                  "\\\\PC01", "/report", Path("r.txt")}));
+  EXPECT_EQ(kExitAllApplied, Run({"/export", Path("a.svc"), "/computer", "PC01"}));
+  EXPECT_EQ(kExitAllApplied, Run({"/import", Path("in.svc"), "/computer", "PC01", "/dry-run"}));
+
+  EXPECT_EQ((std::vector<std::string>(3, "\\\\PC01")), pc.ManagerMachines());
+  EXPECT_TRUE(local.Calls().empty());
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), pc.Find("Alerter")->startType);
+  EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n", ReadBytes(dir / "b.svc"));
+  EXPECT_EQ("Alerter&已禁用\r\nMessenger&已禁用\r\nThemes&自动\r\n", ReadBytes(dir / "a.svc"));
+  EXPECT_EQ((std::vector<std::string>{
+                "服务配置文件保存成功!", Summary(3, 0, 90, 0, 0, 0), "服务配置文件保存成功!",
+                "Alerter\t已禁用\t未改变", "Messenger\t已禁用\t手动", "Themes\t自动\t未改变",
+                DrySummary(1, 2, 0, 0, 0, 0)}),
+            console);
+  EXPECT_EQ(0u, pc.OpenHandleCount());
+}
+
+// An import on five machines, two at a time: one that answers, three that
+// cannot be reached or refuse, and one where a service fails in the middle.
+// Each gets its block in list order, the summary a row, and the exit code
+// is the worst of them.
+TEST_F(CommandLineMachinesTest, EachMachinesOutcomeInItsBlockAndTheSummary) {
+  Machine("PC-OK");
+  Machine("PC-1722").FailNext("OpenSCManagerA", 1722);
+  Machine("PC-5").SetManagerAvailable(false);
+  Machine("PC-53").FailNext("OpenSCManagerA", 53);
+  // Running and marked for deletion: its change fails, and it stays.
+  Machine("PC-MID").Find("Messenger")->markedForDelete = true;
+  Machine("PC-MID").Find("Messenger")->state = SERVICE_RUNNING;
+  WriteBytes(dir / "lab.txt",
+             "# room 204\r\nPC-OK\r\n\\\\PC-1722\r\nPC-5\r\npc-ok\r\n\r\nPC-53\r\nPC-MID\r\n");
+
+  EXPECT_EQ(kExitNoServiceManager, Run({"/import", Path("in.svc"), "/computers", Path("lab.txt"),
+                                        "/parallel", "2", "/report", Path("out")}));
+
+  EXPECT_EQ((std::vector<std::string>{
+                "==== PC-OK ====",
+                Summary(3, 0, 0, 0, 0, 0),
+                "==== PC-1722 ====",
+                "无法打开计算机 PC-1722 的服务控制管理器: 1722 text of 1722",
+                "==== PC-5 ====",
+                "无法打开计算机 PC-5 的服务控制管理器: 5 text of 5",
+                "==== PC-53 ====",
+                "无法打开计算机 PC-53 的服务控制管理器: 53 text of 53",
+                "==== PC-MID ====",
+                Summary(2, 0, 0, 0, 0, 1),
+                "",
+                "计算机   结果           设置  未变  跳过  失败",
+                "PC-OK    成功              3     0     0     0",
+                "PC-1722  无法连接 1722     0     0     0     0",
+                "PC-5     无法连接 5        0     0     0     0",
+                "PC-53    无法连接 53       0     0     0     0",
+                "PC-MID   部分失败          2     0     0     1",
+            }),
+            ConsoleWithoutSeconds());
+  EXPECT_EQ("Alerter\t手动\t已禁用\r\nMessenger\t自动\t失败 1072 text of 1072\r\n"
+            "Themes\t已禁用\t自动\r\n",
+            ReadBytes(dir / "out" / "PC-MID.txt"));
+  EXPECT_TRUE(fs::exists(dir / "out" / "PC-OK.txt"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "PC-5.txt"));
+  for (const auto& machine : machines) {
+    EXPECT_EQ(std::vector<std::string>{"\\\\" + machine.first},
+              machine.second->ManagerMachines());
+    EXPECT_EQ(0u, machine.second->OpenHandleCount()) << machine.first;
+  }
+}
+
+TEST_F(CommandLineMachinesTest, ExportWritesOneFilePerMachineIntoTheFolder) {
+  Machine("PC01");
+  Machine("PC02").Find("Alerter")->startType = SERVICE_AUTO_START;
+  WriteBytes(dir / "lab.txt", "PC01\r\nPC02\r\n");
+  EXPECT_EQ(kExitAllApplied, Run({"/export", Path("out"), "/computers", Path("lab.txt")}));
+  EXPECT_EQ("Alerter&手动\r\nMessenger&自动\r\nThemes&已禁用\r\n",
+            ReadBytes(dir / "out" / "PC01.svc"));
+  EXPECT_EQ("Alerter&自动\r\nMessenger&自动\r\nThemes&已禁用\r\n",
+            ReadBytes(dir / "out" / "PC02.svc"));
+
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/export", Path("out"), "/computers", Path("absent.txt")}));
+  EXPECT_EQ(std::vector<std::string>{"计算机列表文件无法读取: " + Path("absent.txt")}, console);
+  console.clear();
+  WriteBytes(dir / "bad.txt", "PC01\r\nPC 02\r\n");
+  EXPECT_EQ(kExitBadArguments, Run({"/export", Path("out"), "/computers", Path("bad.txt")}));
+  EXPECT_EQ(std::vector<std::string>{"计算机列表第 2 行不是计算机名: PC 02"}, console);
+}
+
+// A machine that never answers its manager's open is given up after its
+// time limit; the others finish, and the run ends with code 4.
+TEST_F(CommandLineMachinesTest, AHungMachineEndsAtItsTimeLimit) {
+  Machine("PC01");
+  Machine("PC02");
+  auto hang = std::make_shared<CGate>();
+  Machine("HUNG").BeforeNext("OpenSCManagerA", [hang] { hang->Wait(60000); });
+  WriteBytes(dir / "lab.txt", "PC01\r\nHUNG\r\nPC02\r\n");
+
+  EXPECT_EQ(kExitUnfinished, Run({"/profile", "5", "/dry-run", "/computers", Path("lab.txt"),
+                                  "/timeout", "1"}));
+  hang->Open();
+  const std::vector<std::string> lines = ConsoleWithoutSeconds();
+  auto at = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
+  EXPECT_LT(at("==== PC01 ===="), at("==== HUNG ===="));
+  EXPECT_EQ(at("==== HUNG ====") + 1,
+            at("计算机 HUNG 在 1 秒内没有完成, 不再等待; 它的部分服务可能已经更改。"));
+  EXPECT_LT(at("==== HUNG ====") + 1, at("==== PC02 ===="));
+  EXPECT_LT(at("HUNG    超时     0     0     0     0"), static_cast<long>(lines.size()));
+
+  // The hung machine's thread, let go, ends by itself.
+  CGate poll;
+  for (int i = 0; i < 1000 && machines["HUNG"].use_count() > 1; ++i) poll.Wait(10);
+  EXPECT_EQ(1, machines["HUNG"].use_count());
+}
+
+// Machines at once write into the one journal a set at a time: every
+// machine's set is there, whole, with its outcomes.
+TEST_F(CommandLineMachinesTest, MachinesAtOnceEachWriteTheirWholeSet) {
+  std::string list;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "PC" + std::to_string(i);
+    Machine(name);
+    list += name + "\r\n";
+  }
+  WriteBytes(dir / "lab.txt", list);
+  EXPECT_EQ(kExitAllApplied,
+            Run({"/import", Path("in.svc"), "/computers", Path("lab.txt"), "/parallel", "24"}));
+  CChangeJournal journal(files);
+  std::vector<JournalEntry> entries;
+  ASSERT_TRUE(journal.List(entries)) << journal.Error();
+  std::set<std::string> recorded;
+  for (const JournalEntry& entry : entries) {
+    EXPECT_TRUE(entry.trusted) << entry.refusal;
+    EXPECT_TRUE(entry.set.OutcomesRecorded()) << entry.number;
+    recorded.insert(entry.set.machine);
+  }
+  EXPECT_EQ(24u, entries.size());
+  EXPECT_EQ(24u, recorded.size());
+}
+
+// The journal is this machine's and each set names the machine it was made
+// on: /history shows it and /history /computer lists that machine's sets;
+// /undo goes to the machine of its set (the newest of /computer's machine
+// without a number) and refuses a set of another machine than /computer
+// names before any manager is opened.
+TEST_F(CommandLineMachinesTest, TheJournalNamesTheMachineAndItsUndoGoesThere) {
+  CFakeServiceControl& pc1 = Machine("PC01");
+  CFakeServiceControl& pc2 = Machine("PC02");
+  WriteBytes(dir / "lab.txt", "PC01\r\nPC02\r\n");
+  ASSERT_EQ(kExitAllApplied,
+            Run({"/import", Path("in.svc"), "/computers", Path("lab.txt"), "/parallel", "1"}));
+  ASSERT_EQ(kExitAllApplied, Run({"/profile", "5", "/computer", "\\\\PC02"}));
+  CChangeJournal journal(files);
+  ChangeSet set;
+  for (const auto& [number, machine] : {std::pair<int, std::string>{1, "PC01"}, {2, "PC02"}, {3, "PC02"}}) {
+    ASSERT_TRUE(journal.Read(number, set)) << journal.Error();
+    EXPECT_EQ(machine, set.machine) << number;
+  }
+  const std::string import = "命令行 /import " + Path("in.svc") + "\t3 个服务, 已更改 3, 失败 0";
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{
+                "3\t2024-05-01 09:30:02\tPC02\t命令行 /profile 5\t1 个服务, 已更改 1, 失败 0",
+                "2\t2024-05-01 09:30:01\tPC02\t" + import,
+                "1\t2024-05-01 09:30:00\tPC01\t" + import}),
+            console);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history", "/computer", "pc01"}));
+  EXPECT_EQ((std::vector<std::string>{"1\t2024-05-01 09:30:00\tPC01\t" + import}), console);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history", "/computer", "PC09"}));
+  EXPECT_EQ((std::vector<std::string>{"没有计算机 PC09 的更改记录。"}), console);
+
+  // Refused: this machine has no set, and set 1 is PC01's, not PC02's.
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "1", "/computer", "PC02"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录, 没有可以撤销的更改。",
+                                      "更改记录 1 是计算机 PC01 的更改, 不是 PC02 的, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(1u, pc1.ManagerMachines().size());
+  EXPECT_EQ(2u, pc2.ManagerMachines().size());
+
+  // The newest of pc02 (its letters as typed) is set 3: Messenger back to manual, on PC02.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "/computer", "pc02"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), pc2.Find("Messenger")->startType);
+  EXPECT_EQ((std::vector<std::string>{"Messenger\t已禁用\t手动",
+                                      "已撤销更改 3: 1 个服务已恢复为更改前的启动类型 (更改记录 4)。"}),
+            console);
+  ASSERT_TRUE(journal.Read(4, set));
+  EXPECT_EQ("PC02", set.machine);
+  // Set 1 without /computer goes to PC01, as recorded.
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), pc1.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), pc1.Find("Messenger")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), pc1.Find("Themes")->startType);
+  EXPECT_EQ((std::vector<std::string>{"\\\\PC01", "\\\\PC01"}), pc1.ManagerMachines());
+  EXPECT_EQ((std::vector<std::string>(3, "\\\\PC02")), pc2.ManagerMachines());
+  EXPECT_TRUE(local.Calls().empty());
+}
+
 // Sets each service to its type as one recorded change, as the window's
 // start-type buttons do.
 void RecordedChange(CFakeServiceControl& scm, CFakeJournalFiles& files, const std::string& source,
@@ -659,8 +975,8 @@ TEST_F(CommandLineRunTest, HistoryListsTheSetsNewestFirst) {
   EXPECT_EQ(kExitAllApplied, Run({"/history"}));
   EXPECT_EQ((std::vector<std::string>{
                 "3\t更改记录 3 不是本程序写入的或已被改动, 已拒绝。",
-                "2\t2024-05-01 09:30:01\t快速配置 5 发烧配置\t2 个服务, 已更改 1, 失败 1",
-                "1\t2024-05-01 09:30:00\t启动类型按钮: 已禁用\t1 个服务, 已更改 1, 失败 0"}),
+                "2\t2024-05-01 09:30:01\t本机\t快速配置 5 发烧配置\t2 个服务, 已更改 1, 失败 1",
+                "1\t2024-05-01 09:30:00\t本机\t启动类型按钮: 已禁用\t1 个服务, 已更改 1, 失败 0"}),
             console);
   // Listing calls no service function at all.
   EXPECT_EQ(calls, scm.Calls().size());
@@ -707,7 +1023,7 @@ TEST_F(CommandLineRunTest, UndoTakesBackTheNewestSetOrTheOneNamed) {
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Alerter")->startType);
   console.clear();
   EXPECT_EQ(kExitAllApplied, Run({"/history"}));
-  EXPECT_EQ("5\t2024-05-01 09:30:04\t命令行 撤销更改 4\t1 个服务, 已更改 1, 失败 0, 撤销了更改 4", console[0]);
+  EXPECT_EQ("5\t2024-05-01 09:30:04\t本机\t命令行 撤销更改 4\t1 个服务, 已更改 1, 失败 0, 撤销了更改 4", console[0]);
 }
 
 // The set is in the journal before the first change call, with every
@@ -742,7 +1058,7 @@ TEST_F(CommandLineRunTest, ProfileAndImportAreRecordedFirstAndUndoneWhole) {
     console.clear();
     EXPECT_EQ(kExitAllApplied, Run({"/history"}));
     ASSERT_EQ(1u, console.size());
-    EXPECT_EQ("1\t2024-05-01 09:30:00\t" + source + "\t3 个服务, 已更改 3, 失败 0", console[0]);
+    EXPECT_EQ("1\t2024-05-01 09:30:00\t本机\t" + source + "\t3 个服务, 已更改 3, 失败 0", console[0]);
     EXPECT_EQ(kExitAllApplied, Run({"/undo"}));
     for (const auto& [name, type] : before) EXPECT_EQ(type, scm.Find(name)->startType) << name;
   }

@@ -144,6 +144,60 @@ grep -q '^已设置 0 个服务, 未改变 0 个, 跳过 2 个 (未安装 1 个,
 utf8 "$work/old.txt" | grep -qx "KvCliGone$$		跳过 第 2 行: 启动类型无法识别" || fail "the report was not put in place"
 if ls "$work" | grep -qi '^kvs.*\.tmp$'; then fail "a temporary file was left"; fi
 
+# Other machines. Wine's service manager takes every machine name as this
+# machine, so "localhost" and this machine's own name are two machines that
+# both reach the prefix's manager (and no call leaves this machine).
+host=$(win cmd /c 'echo %COMPUTERNAME%' </dev/null | tr -d '\r')
+[ -n "$host" ] || fail "no computer name"
+expect_code 0 /export "$wwork\\one.svc" /computer "\\\\$host"
+utf8 "$work/one.svc" | grep -qx "$a&自动" || fail "/computer export lacks $a"
+printf '# the lab\r\nlocalhost\r\n\r\n\\\\%s  # by the window\r\nLOCALHOST\r\n' "$host" >"$work/lab.txt"
+mkdir -p "$work/exports" "$work/reports"
+expect_code 0 /export "$wwork\\exports" /computers "$wwork\\lab.txt"
+for machine in localhost "$host"; do
+  utf8 "$work/exports/$machine.svc" | grep -qx "$d&已禁用" || fail "no export of $machine"
+done
+# Re-type the throw-away services on both, then put them back on both.
+iconv -f UTF-8 -t GBK <<<"$a&已禁用
+$m&自动
+$d&手动" | sed 's/$/\r/' >"$work/flip.svc"
+expect_code 0 /import "$wwork\\flip.svc" /computers "$wwork\\lab.txt" /parallel 2
+expect_type "$a" 4
+expect_type "$m" 2
+expect_type "$d" 3
+# One at a time, so that the second finds them put back by the first.
+expect_code 0 /import "$wwork\\mine.svc" /computers "$wwork\\lab.txt" /parallel 1 /report "$wwork\\reports" /timeout 30
+expect_type "$a" 2
+expect_type "$m" 3
+expect_type "$d" 4
+grep -qx '==== localhost ====' "$work/out.txt" || fail "no block for localhost"
+grep -qx "==== $host ====" "$work/out.txt" || fail "no block for $host"
+[ "$(grep -c '^==== ' "$work/out.txt")" = 2 ] || fail "a machine listed twice got two blocks"
+grep -q '^计算机 *结果 *设置 *未变 *跳过 *失败 *秒$' "$work/out.txt" || { cat "$work/out.txt" >&2; fail "no summary heading"; }
+grep -Eq '^localhost +成功 +3 +0 +0 +0 +[0-9]+\.[0-9]$' "$work/out.txt" || fail "no summary row for localhost"
+grep -Eq "^$host +成功 +0 +3 +0 +0 +[0-9]+\.[0-9]$" "$work/out.txt" || fail "no summary row for $host"
+utf8 "$work/reports/localhost.txt" | grep -qx "$a	已禁用	自动" || fail "no report for localhost"
+utf8 "$work/reports/$host.txt" | grep -qx "$a	自动	未改变" || fail "no report for $host"
+# Each machine's set names it in this machine's journal. The newest of
+# localhost is the import just made there (the other machine changed
+# nothing); it is not the other machine's to undo, and taken back on
+# localhost the throw-away services are as the flip left them.
+expect_code 0 /history /computer LOCALHOST
+newest=$(head -n1 "$work/out.txt")
+[ "$(cut -f3 <<<"$newest")" = localhost ] && [ "$(cut -f4 <<<"$newest")" = "命令行 /import $wwork\\mine.svc" ] ||
+  fail "the newest set of localhost reads [$newest]"
+expect_code 2 /undo "$(cut -f1 <<<"$newest")" /computer "$host"
+grep -q "是计算机 localhost 的更改, 不是 $host 的" "$work/out.txt" || fail "the undo on $host said [$(cat "$work/out.txt")]"
+expect_type "$a" 2
+expect_code 0 /undo /computer localhost
+expect_type "$a" 4
+expect_type "$m" 2
+expect_type "$d" 3
+expect_code 0 /history
+[ "$(head -n1 "$work/out.txt" | cut -f3)" = localhost ] || fail "the undo's set does not name localhost"
+expect_code 0 /import "$wwork\\mine.svc"
+expect_type "$a" 2
+
 # Profile 5 with a backup: the export is written first, then the profile
 # applied.
 expect_code 0 /profile 5 /backup "$wwork\\backup.svc"
@@ -158,7 +212,7 @@ grep -q '^已设置 ' "$work/out.txt" || fail "profile said nothing"
 expect_code 0 /history
 newest=$(head -n1 "$work/out.txt")
 number=$(cut -f1 <<<"$newest")
-[ "$(cut -f3 <<<"$newest")" = "命令行 /profile 5" ] || fail "the newest change set reads [$newest]"
+[ "$(cut -f3 <<<"$newest")" = 本机 ] && [ "$(cut -f4 <<<"$newest")" = "命令行 /profile 5" ] || fail "the newest change set reads [$newest]"
 grep -q "已更改 [1-9]" <<<"$newest" || fail "the profile's set records no change: [$newest]"
 expect_code 0 /undo /dry-run
 grep -q "^试运行: .* 个服务将被恢复" "$work/out.txt" || fail "the dry run said [$(cat "$work/out.txt")]"
@@ -171,7 +225,7 @@ expect_code 0 /export "$wwork\\after-undo.svc"
 diff <(utf8 "$work/backup.svc" | sort) <(utf8 "$work/after-undo.svc" | sort) >&2 ||
   fail "the start types after the undo differ from those before the profile"
 expect_code 0 /history
-[ "$(head -n1 "$work/out.txt" | cut -f3)" = "命令行 撤销更改 $number" ] || fail "the undo is not listed: [$(head -n1 "$work/out.txt")]"
+[ "$(head -n1 "$work/out.txt" | cut -f4)" = "命令行 撤销更改 $number" ] || fail "the undo is not listed: [$(head -n1 "$work/out.txt")]"
 
 # A set whose file others may write is refused and never applied.
 journal=$prefix/drive_c/ProgramData/Kelvane

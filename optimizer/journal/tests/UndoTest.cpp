@@ -205,6 +205,31 @@ TEST_F(UndoTest, ADryRunPlansAndChangesNothing) {
   EXPECT_EQ(1u, files.FileNames(Folder()).size());
 }
 
+// A change made on another machine is recorded with its name, its undo
+// is made there and records the same machine; here, it is refused.
+TEST_F(UndoTest, AnotherMachinesSetIsUndoneOnThatMachineOnly) {
+  CChangePlan plan;
+  plan.Add("Alerter", 2, 4);
+  CJournaledChange change(journal, counter);
+  ASSERT_TRUE(change.Begin(plan, "命令行 /profile 5", 0, "PC07")) << change.Error();
+  StartTypeApplyOptions options;
+  options.readOldStartTypes = true;
+  change.OnOutcome(CStartTypeApplier(manager, options).Apply("Alerter", 4));
+  ASSERT_TRUE(change.Finish());
+  EXPECT_EQ("PC07", Read(1).machine);
+
+  const UndoResult here = UndoChangeSet(1, manager, journal, "撤销 1", false, counter);
+  EXPECT_FALSE(here.bDone);
+  EXPECT_EQ("更改记录 1 是计算机 PC07 的更改, 不能在这里撤销。", here.error);
+  EXPECT_EQ(4u, TypeOf("Alerter"));
+
+  const UndoResult there = UndoChangeSet(1, manager, journal, "撤销 1", false, counter, "PC07");
+  ASSERT_TRUE(there.bDone) << there.error;
+  EXPECT_EQ(2u, TypeOf("Alerter"));
+  EXPECT_EQ("PC07", Read(2).machine);
+  EXPECT_EQ(1, Read(2).undoes);
+}
+
 TEST_F(UndoTest, SetsThatCannotBeUndoneChangeNothing) {
   ASSERT_EQ(1, Change({{"Alerter", 4}}));
   ChangeSet deletion;

@@ -176,7 +176,9 @@ void CFakeServiceControl::RemoveIfUnused(const std::string& name) {
   m_services.erase(m_services.begin() + (service - m_services.data()));
 }
 
-SC_HANDLE CFakeServiceControl::OpenSCManagerA(LPCSTR, LPCSTR, DWORD dwDesiredAccess) {
+SC_HANDLE CFakeServiceControl::OpenSCManagerA(LPCSTR lpMachineName, LPCSTR,
+                                              DWORD dwDesiredAccess) {
+  m_machines.emplace_back(lpMachineName ? lpMachineName : "");
   if (Enter("OpenSCManagerA")) return nullptr;
   if (!m_managerAvailable) {
     Fail(ERROR_ACCESS_DENIED);

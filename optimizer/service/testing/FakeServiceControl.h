@@ -56,6 +56,8 @@ class CFakeServiceControl : public IServiceControl {
   // work: the system changing between two calls of a caller.
   void BeforeNext(const std::string& function, std::function<void()> action);
 
+  // The machine name each OpenSCManagerA was given, in order; "" for none.
+  const std::vector<std::string>& ManagerMachines() const { return m_machines; }
   // Names of the functions called, in order.
   const std::vector<std::string>& Calls() const { return m_calls; }
   int CallCount(const std::string& function) const;
@@ -127,6 +129,7 @@ class CFakeServiceControl : public IServiceControl {
   std::map<std::string, std::vector<DWORD>> m_failures;
   std::map<std::string, std::vector<std::function<void()>>> m_actions;
   std::vector<std::string> m_calls;
+  std::vector<std::string> m_machines;
   std::vector<DWORD> m_enumerationSizes;
   DWORD m_lastError = 0;
   DWORD m_slept = 0;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -439,6 +440,22 @@ TEST_F(ServiceLayerTest, ManagerHandleIsClosedAtDestruction) {
     EXPECT_EQ(1u, scm.OpenHandleCount());
   }
   EXPECT_EQ(0u, scm.OpenHandleCount());
+}
+
+// Another machine's manager: the name reaches the open in the "\\NAME" form
+// the platform documents, typed with or without the backslashes; this
+// machine's open gets no name at all.
+TEST_F(ServiceLayerTest, MachineNameGoesToTheManagersOpen) {
+  { CServiceManager local(scm, boxes); }
+  { CServiceManager plain(scm, boxes, "PC-07"); }
+  { CServiceManager unc(scm, boxes, "\\\\lab.example.org"); }
+  EXPECT_EQ((std::vector<std::string>{"", "\\\\PC-07", "\\\\lab.example.org"}),
+            scm.ManagerMachines());
+
+  scm.FailNext("OpenSCManagerA", 1722);
+  CServiceManager unreachable(scm, boxes, "PC-08");
+  EXPECT_FALSE(unreachable.HasManager());
+  EXPECT_EQ(1722, unreachable.ManagerError());
 }
 
 }  // namespace
