@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <deque>
 #include <fstream>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/testing/KnownNameServices.h"
@@ -33,7 +34,7 @@ const bool g_bControls = [] {
 BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
 
 // The file-name field of the system's file dialogs.
-constexpr int kFileNameField = 1148;
+constexpr int kFileNameField = cmb13;
 
 // One answer to a dialog: the dialog is recognised by a control it has;
 // act gets it and must post, not send, what it presses.
@@ -78,10 +79,6 @@ VOID CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR nTimer, DWORD) {
   g_script.steps.pop_front();
   g_script.owners.push_back(::GetWindow(request.hFound, GW_OWNER));
   step.act(request.hFound);
-}
-
-void PostPress(HWND hDlg, int nId) {
-  ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, nId)));
 }
 
 // A file dialog: the path typed into its name field, then its OK button.
