@@ -13,15 +13,11 @@
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
 namespace {
-
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
 
 // What the fades hand to the layered-window call.
 std::vector<int> g_alphas;
@@ -29,15 +25,6 @@ BOOL WINAPI RecordAlpha(HWND, COLORREF, BYTE bAlpha, DWORD dwFlags) {
   g_alphas.push_back(dwFlags == LWA_ALPHA ? bAlpha : -1);
   return TRUE;
 }
-
-class CTestMgrDlg : public CServiceMgrDlg {
- public:
-  using CServiceMgrDlg::CServiceMgrDlg;
-  int m_nScreenWidth = 1024;
-
- protected:
-  int GetHorizontalResolution() override { return m_nScreenWidth; }
-};
 
 struct TipSearch {
   HWND hOwner;

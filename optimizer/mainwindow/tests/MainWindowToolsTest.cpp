@@ -21,17 +21,11 @@
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/testing/KnownNameServices.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/SystemServiceControl.h"
 
 namespace {
-
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
-
-BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
 
 // The file-name field of the system's file dialogs.
 constexpr int kFileNameField = cmb13;
