@@ -23,12 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(length <= bytes.size());
   FUZZ_CHECK(lines.size() <= bytes.size());
 
-  const std::vector<TRouteLine> routes = ReadRouteTable(bytes);
-  FUZZ_CHECK(routes.size() <= lines.size());
-  for (const TRouteLine& route : routes) {
-    FUZZ_CHECK(route.Dest.find(',') == std::string::npos && route.Mask.find(',') == std::string::npos);
-    (void)IpTextToDWord(route.Dest);
-    (void)IpTextToDWord(route.Mask);
+  // Every route is a network and its mask of leading one bits, never the
+  // default route; each line is a route, skipped, or empty.
+  const TRouteList list = ReadRouteTable(bytes);
+  FUZZ_CHECK(list.Skipped >= 0 && list.Routes.size() + static_cast<size_t>(list.Skipped) <= lines.size());
+  for (const TRouteLine& route : list.Routes) {
+    FUZZ_CHECK(route.Dest.find_first_of(", \t") == std::string::npos &&
+               route.Mask.find_first_of(", \t") == std::string::npos);
+    // The routing table's form holds the first number in the lowest byte.
+    const uint32_t dest = __builtin_bswap32(IpTextToDWord(route.Dest));
+    const uint32_t mask = __builtin_bswap32(IpTextToDWord(route.Mask));
+    const uint32_t hostBits = ~mask;
+    FUZZ_CHECK(mask != 0 && (hostBits & (hostBits + 1)) == 0 && (dest & hostBits) == 0);
   }
   // The file as a program path too: the list's place beside it.
   const std::string path = RouteTablePath(bytes);

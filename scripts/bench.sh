@@ -12,7 +12,8 @@ cd "$root"
 build_only=0
 [ "${1:-}" = --build-only ] && build_only=1
 
-win_targets=(kv_service_bench kv_servicelist_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog)
+win_targets=(kv_service_bench kv_servicelist_bench kv_window_bench handover_bench first_paint paint_floor kv_shipped dn_dialup_bench empty_dialog
+  rassim dnprobe)
 if [ $build_only = 1 ]; then
   echo "== benchmarks: build only (natively, and for 32-bit Windows)"
   cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -29,7 +30,7 @@ cmake -S bench -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native -j8 --target native_bench >/dev/null
 build/bench-native/native_bench --benchmark_counters_tabular=true
 echo "targets: hand-over median at most 1 ms, p99 at most 2 ms, lost 0, with the new lock (the old one beside it; reference: a 1 ms poll); service pass at most 1.1x the raw calls; profile at most 1000 ms"
-echo "targets: RefreshRows_300 ratio (to its raw calls) at most 1.1 and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
+echo "targets: RefreshRows_300 manager_calls_per_tick 1 (the per-row refresh before made 1200) and list_writes_per_unchanged_tick 0; StartTypes_100Ticked ratio at most 1.1"
 
 if scripts/can-run-win32; then
   wb=bench-windows toolchain=cmake/mingw-i686.cmake arch=win32
@@ -43,8 +44,24 @@ cmake --build "build/$wb" -j8 --target "${win_targets[@]}" >/dev/null
 cmake -S bench -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/bench-windows -j8 --target kv_shipped >/dev/null
 
+# The tray figures compare with Dialnest as it was before its statistics
+# stopped asking for a missing performance object every second: that commit's
+# program, built once with the same toolchain, beside the same simulated RAS.
+tray_reference=34a1963
+before=build/bench-before-$arch
+if [ ! -f "$before/Dialnest.exe" ]; then
+  echo "== building the tray reference (Dialnest.exe of commit $tray_reference) into $before"
+  rm -rf "$before" && mkdir -p "$before/src"
+  git -C "$root" archive "$tray_reference" | tar -x -C "$before/src"
+  cmake -S "$before/src" -B "$before/build" -DCMAKE_TOOLCHAIN_FILE="$root/$before/src/$toolchain" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$before/build" -j8 --target Dialnest >/dev/null
+  cp "$before/build/Dialnest.exe" "$before/"
+fi
+cp "build/$wb/rasapi32.dll" "$before/"
+
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
-export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch
+export BENCH_PREFIX=build/$wb/wineprefix BENCH_DIR=build/$wb BENCH_ARCH=$arch TRAY_BEFORE=$before
 export DIALNEST=$(winpath "build/$wb/Dialnest.exe") FLOOR=$(winpath "build/$wb/paint_floor.exe")
 export KELVANE=$(winpath "build/$wb/Kelvane.exe") EMPTY_DIALOG=$(winpath "build/$wb/empty_dialog.exe")
 echo "== under Wine ($wb), one warm wineserver for every program"
@@ -60,16 +77,11 @@ scripts/with-display bash -c '
   run "$BENCH_DIR/first_paint.exe" "$DIALNEST" TFormsForm 10 | tail -1
   echo "-- the same for an empty window program: the floor Wine itself sets on this machine"
   run "$BENCH_DIR/first_paint.exe" "$FLOOR" PaintFloor 10 | tail -1
-  echo "-- start to first paint of Kelvane.exe, then of an empty dialog program (target: at most 1.2x the empty dialog)"
-  kelvane=$(run "$BENCH_DIR/first_paint.exe" "$KELVANE" "#32770" 10 | tail -1 | tr -d "\r")
-  empty=$(run "$BENCH_DIR/first_paint.exe" "$EMPTY_DIALOG" "#32770" 10 | tail -1 | tr -d "\r")
-  echo "Kelvane.exe: ${kelvane%%(target*}"
-  echo "empty dialog: ${empty%%(target*}"
-  median() { sed -n "s/.*median \([0-9.]*\) ms.*/\1/p" <<<"$1"; }
-  awk -v k="$(median "$kelvane")" -v e="$(median "$empty")" \
-    "BEGIN { r = k / e; printf \"Kelvane / empty dialog: %.2fx  (target: at most 1.2x)  %s\\n\", r, r <= 1.2 ? \"MET\" : \"MISSED\" }"
-  echo "-- service list refresh and ticked start-type change against the real service control manager"
-  run "$BENCH_DIR/kv_servicelist_bench.exe" 6
+  # Kelvane: refresh tick, first paint, input delay and idle CPU, each beside its reference.
+  bash scripts/bench-kelvane.sh
+  echo "-- Dialnest connected in the tray for 60 s, the reference then today (target: CPU per minute and wake-ups per second at most 0.3x the reference)"
+  bench/wine/TrayIdle.sh "$PWD/$BENCH_PREFIX" "$PWD/$BENCH_DIR/e2e/dnprobe.exe" 60 \
+    "reference=$PWD/$TRAY_BEFORE/Dialnest.exe" "today=$PWD/$BENCH_DIR/Dialnest.exe"
   echo "-- service layer against the real service control manager"
   run "$BENCH_DIR/kv_service_bench.exe" 50
   rc=$?

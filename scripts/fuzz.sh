@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
-all="fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record fuzz_address_check fuzz_route_table fuzz_run_entry fuzz_wizard_answers"
+all="fuzz_des_hex fuzz_ip_text fuzz_perf_walk fuzz_svc_apply fuzz_kb_record fuzz_address_check fuzz_route_table fuzz_run_entry fuzz_wizard_answers fuzz_change_set"
 targets=${FUZZ_TARGETS:-$all}
 
 cmake --preset fuzz >/dev/null

@@ -1,10 +1,14 @@
-// The main window's list logic over the in-memory service control manager,
-// natively: one refresh tick over 300 listed services beside the raw calls
-// it has to make (open, status query, configuration query, close per row;
-// target: "ratio" at most 1.1), the list writes of a tick on which nothing
-// changed (target: 0), and a start-type change of 100 ticked rows beside
-// its raw calls (open, lock, change, unlock, close per row; target: "ratio"
-// at most 1.1).
+// The main window's list logic over the in-memory service control manager
+// and registry, natively: one refresh tick over 300 listed services, with
+// the services key watched and nothing changing, beside the calls the
+// refresh made per row before (open, status query, configuration query,
+// close). The fake's calls cost microseconds where Wine's cost milliseconds,
+// so the time "ratio" here is the logic's own cost and has no target; the
+// figure that carries over is "manager_calls_per_tick" (target: 1, the
+// enumeration, against 4 per row before). Also the list writes of a tick on
+// which nothing changed (target: 0), and a start-type change of 100 ticked rows
+// beside its raw calls (open, lock, change, unlock, close per row; target:
+// "ratio" at most 1.1).
 // bench/wine/ServiceListBench.cpp has the same against Wine's manager.
 #include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceOperations.h"
@@ -13,6 +17,7 @@
 #include "service/ServiceManager.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "service/testing/FakeServiceControl.h"
+#include "startup/testing/FakeRunRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@ namespace {
 
 struct Listed {
   explicit Listed(int count) {
+    registry.AddKey(HKEY_LOCAL_MACHINE, kServicesKey);
     for (int i = 0; i < count; ++i) {
       FakeService service;
       service.name = "Service" + std::to_string(i);
@@ -32,16 +38,23 @@ struct Listed {
       service.binaryPath = "C:\\WINDOWS\\system32\\svchost.exe -k netsvcs";
       service.dependencies = {"RpcSs"};
       scm.AddService(service);
+      registry.SetDword(HKEY_LOCAL_MACHINE, std::string(kServicesKey) + "\\" + service.name, "Start",
+                        service.startType);
       names.push_back(service.name);
     }
     std::string countLine;
-    FillServiceList(kCategoryAllServices, slot, rows, window, &countLine);
+    FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
+    // The first tick after a fill looks at every key.
+    int none = -1;
+    RefreshRows(reader, slot, rows, window, none);
     rows.ResetWrites();
   }
   CFakeServiceControl scm;
   CFakeMessageBox boxes;
   CServiceManager manager{scm, boxes};
   CServiceSlot slot{manager};
+  CFakeRunRegistry registry;
+  CServiceListReader reader{manager, &registry};
   CVectorServiceRows rows;
   CRecordingServiceWindow window;
   std::vector<std::string> names;
@@ -76,15 +89,16 @@ void Interleave(benchmark::State& state, Logic logic, Raw raw) {
 }
 
 // One refresh tick on which nothing changes, beside one open, status query,
-// configuration query and close per listed service.
+// configuration query and close per listed service (the refresh before).
 void BM_RefreshRows_300(benchmark::State& state) {
   Listed listed(300), reference(300);
   IServiceControl& scm = reference.scm;
   SC_HANDLE manager = scm.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   std::vector<BYTE> buffer(kInitialQueryBufferSize);
   int selected = 7;
+  const std::size_t callsBefore = listed.scm.Calls().size();
   Interleave(
-      state, [&] { RefreshRows(listed.slot, listed.rows, listed.window, selected); },
+      state, [&] { RefreshRows(listed.reader, listed.slot, listed.rows, listed.window, selected); },
       [&] {
         for (const std::string& name : reference.names) {
           SC_HANDLE service = scm.OpenServiceA(manager, name.c_str(), kAccessRead);
@@ -98,6 +112,8 @@ void BM_RefreshRows_300(benchmark::State& state) {
           scm.CloseServiceHandle(service);
         }
       });
+  state.counters["manager_calls_per_tick"] = benchmark::Counter(
+      static_cast<double>(listed.scm.Calls().size() - callsBefore), benchmark::Counter::kAvgIterations);
   state.counters["list_writes_per_unchanged_tick"] = benchmark::Counter(
       listed.rows.Writes(), benchmark::Counter::kAvgIterations);
   state.counters["reports"] = static_cast<double>(listed.window.Errors().size());

@@ -1,5 +1,7 @@
 #include "common/RegistryApi.h"
 
+#include "common/SecurityDescriptor.h"
+
 #ifdef _WIN32
 
 LONG Win32RegistryApi::RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions,
@@ -56,54 +58,8 @@ LONG Win32RegistryApi::RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION Securit
   return ::RegSetKeySecurity(hKey, SecurityInformation, pSecurityDescriptor);
 }
 
-namespace {
-
-// A well-known group of the NT authority: SYSTEM (S-1-5-18), or a group
-// of the built-in domain such as Administrators (S-1-5-32-544).
-class TNtSid {
-public:
-  TNtSid(DWORD First, DWORD Second, BYTE Count) {
-    SID_IDENTIFIER_AUTHORITY NtAuthority = {SECURITY_NT_AUTHORITY};
-    if (!AllocateAndInitializeSid(&NtAuthority, Count, First, Second, 0, 0, 0, 0, 0, 0, &FSid))
-      FSid = nullptr;
-  }
-  ~TNtSid() {
-    if (FSid) FreeSid(FSid);
-  }
-  TNtSid(const TNtSid&) = delete;
-  TNtSid& operator=(const TNtSid&) = delete;
-  PSID Get() const { return FSid; }
-
-private:
-  PSID FSid = nullptr;
-};
-
-}  // namespace
-
 LONG Win32RegistryApi::BuildProtectedKeySecurity(std::vector<BYTE>& Descriptor) {
-  TNtSid System(SECURITY_LOCAL_SYSTEM_RID, 0, 1);
-  TNtSid Administrators(SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 2);
-  if (!System.Get() || !Administrators.Get()) return static_cast<LONG>(GetLastError());
-  // An allowed entry is its record less the SidStart field, plus its SID.
-  DWORD AclSize = sizeof(ACL);
-  for (PSID Sid : {System.Get(), Administrators.Get()})
-    AclSize += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(Sid);
-  std::vector<BYTE> AclBytes(AclSize);
-  PACL Acl = reinterpret_cast<PACL>(AclBytes.data());
-  SECURITY_DESCRIPTOR Absolute;
-  if (!InitializeAcl(Acl, AclSize, ACL_REVISION) ||
-      !AddAccessAllowedAce(Acl, ACL_REVISION, KEY_ALL_ACCESS, System.Get()) ||
-      !AddAccessAllowedAce(Acl, ACL_REVISION, KEY_ALL_ACCESS, Administrators.Get()) ||
-      !InitializeSecurityDescriptor(&Absolute, SECURITY_DESCRIPTOR_REVISION) ||
-      !SetSecurityDescriptorDacl(&Absolute, TRUE, Acl, FALSE) ||
-      !SetSecurityDescriptorControl(&Absolute, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
-    return static_cast<LONG>(GetLastError());
-  DWORD Size = 0;
-  MakeSelfRelativeSD(&Absolute, nullptr, &Size);
-  Descriptor.assign(Size, 0);
-  if (Size == 0 || !MakeSelfRelativeSD(&Absolute, Descriptor.data(), &Size))
-    return static_cast<LONG>(GetLastError());
-  return ERROR_SUCCESS;
+  return BuildProtectedSecurity(KEY_ALL_ACCESS, 0, false, Descriptor);
 }
 
 IRegistryApi& SystemRegistry() {

@@ -24,6 +24,12 @@ typedef _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #ifndef KEY_ENUMERATE_SUB_KEYS
 #define KEY_ENUMERATE_SUB_KEYS 0x0008
 #endif
+#ifndef REG_DWORD_BIG_ENDIAN
+#define REG_DWORD_BIG_ENDIAN 5
+#endif
+#ifndef REG_QWORD
+#define REG_QWORD 11
+#endif
 #endif
 
 class IRegistryApi {

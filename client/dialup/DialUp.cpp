@@ -111,8 +111,36 @@ std::string TDialUp::GetStatusText(int State, int Error) {
   return StateText(FLanguage, static_cast<DWORD>(State));
 }
 
+namespace {
+
+// Counts a running operation for as long as it is in scope, also when it
+// raises.
+struct TRunning {
+  explicit TRunning(int& Count) : FCount(Count) { ++FCount; }
+  ~TRunning() { --FCount; }
+  TRunning(const TRunning&) = delete;
+  TRunning& operator=(const TRunning&) = delete;
+  int& FCount;
+};
+
+}  // namespace
+
 DWORD TDialUp::Dial() {
-  HangUp();
+  if (Busy()) {
+    if (OnError) OnError(this, ERROR_DIAL_ALREADY_IN_PROGRESS, ErrorText(ERROR_DIAL_ALREADY_IN_PROGRESS));
+    return ERROR_DIAL_ALREADY_IN_PROGRESS;
+  }
+  TRunning running(FBusy);
+  struct TDialing {
+    TDialUp& Self;
+    explicit TDialing(TDialUp& S) : Self(S) {
+      Self.FDialing = true;
+      Self.FDialCancelled = false;
+    }
+    ~TDialing() { Self.FDialing = false; }
+  } dialing(*this);
+  EndLine();
+  if (FDialCancelled) return ERROR_USER_DISCONNECTION;
   TRasDialParams params;
   DWORD result = GetDialParams(params);
   if (result != 0) {
@@ -149,13 +177,14 @@ DWORD TDialUp::Dial() {
 void TDialUp::NotifyTimerTick() {
   TNotification n;
   if (!FMailbox->Peek(n)) return;
-  if (n.State == RASCS_Connected) SetLineWatch(true);
   // The slot is freed whatever the handler does, or the RAS thread would
   // wait for it forever.
   struct TFreeSlot {
     TNotifyMailbox& Mailbox;
     ~TFreeSlot() { Mailbox.Free(); }
   } freeSlot{*FMailbox};
+  if (FHangingUp > 0) return;
+  if (n.State == RASCS_Connected) SetLineWatch(true);
   if (OnAsyncEvent) {
     std::string text = GetStatusText(static_cast<int>(n.State), static_cast<int>(n.Error));
     OnAsyncEvent(this, static_cast<int>(n.State), static_cast<int>(n.Error), text);
@@ -168,6 +197,14 @@ void TDialUp::SetLineWatch(bool On) {
 }
 
 void TDialUp::HangUp() {
+  TRunning running(FBusy);
+  // Run inside a Dial's wait, this ends that dial too.
+  if (FDialing) FDialCancelled = true;
+  EndLine();
+}
+
+void TDialUp::EndLine() {
+  TRunning hangingUp(FHangingUp);
   SetLineWatch(false);
   HangUpConnection(FConnHandle);
 }
@@ -177,11 +214,12 @@ DWORD TDialUp::HangUpConnection(THRasConn Handle) {
   std::memset(&status, 0, sizeof status);
   status.dwSize = sizeof status;
   DWORD result = FRas.RasHangUpA(Handle);
-  if (result == 0) {
-    while (FRas.RasGetConnectStatusA(Handle, &status) != ERROR_INVALID_HANDLE) {
-      FUi->YieldTimeSlice();
-      FUi->ProcessMessages();
-    }
+  if (result != 0 || Handle == nullptr) return result;
+  const DWORD start = FUi->TickCount();
+  while (FRas.RasGetConnectStatusA(Handle, &status) != ERROR_INVALID_HANDLE) {
+    if (FUi->TickCount() - start >= HangUpWaitLimit) break;
+    FUi->WaitForMessages(HangUpPollInterval);
+    FUi->ProcessMessages();
   }
   return result;
 }

@@ -82,14 +82,25 @@ class TDialUp {
   void DeleteEntry();
 
   // 0 when an asynchronous dial started or a synchronous one connected,
-  // else the RAS code.
+  // else the RAS code. The hang-up it starts with runs the window's
+  // messages: a Dial they call meanwhile is refused with
+  // ERROR_DIAL_ALREADY_IN_PROGRESS (nothing is dialled, no handle is lost),
+  // and after a HangUp they call this Dial dials nothing and answers
+  // ERROR_USER_DISCONNECTION.
   DWORD Dial();
   // Stops the line watch, hangs up the last dial's connection and waits
-  // until it is gone.
+  // until it is gone. Notifications that arrive meanwhile belong to the line
+  // being ended: they are dropped.
   void HangUp();
   // Hangs up one connection and waits until RAS no longer knows it, running
-  // the window's messages meanwhile. The result of RasHangUpA.
+  // the window's messages meanwhile, at most HangUpWaitLimit (a RAS that
+  // never reports the line gone, such as Wine's own, would keep the program
+  // from ever closing). The result of RasHangUpA. A null handle names no
+  // line: nothing is waited for.
   DWORD HangUpConnection(THRasConn Handle);
+  // True while Dial or HangUp runs (and so while the window's messages run
+  // inside their wait).
+  bool Busy() const { return FBusy > 0; }
   // True when the system has at least one RAS connection.
   bool IsConnected();
   // The text of a state in Language, or with Error not 0 the system's text
@@ -115,6 +126,8 @@ class TDialUp {
   DWORD SetDialParamsField(const std::string& Text, bool Password);
   std::string ErrorText(DWORD Code);
   void SetLineWatch(bool On);
+  // HangUp's work: the line watch stopped, the line hung up and waited for.
+  void EndLine();
 
   TRasLibrary& FRas;
   std::unique_ptr<IDialUpUi> FUi;
@@ -128,8 +141,24 @@ class TDialUp {
   THRasConn FConnHandle = nullptr;
   unsigned FDialNumber = 0;
   bool FLineWatched = false;
+  int FBusy = 0;
+  int FHangingUp = 0;
+  bool FDialing = false;
+  // A HangUp ran inside the wait of the Dial under way.
+  bool FDialCancelled = false;
   std::shared_ptr<TNotifyMailbox> FMailbox;
 };
+
+// How long a hang-up is waited for, and how often RAS is asked meanwhile.
+const DWORD HangUpWaitLimit = 10000;
+const DWORD HangUpPollInterval = 50;
+
+#ifndef ERROR_DIAL_ALREADY_IN_PROGRESS
+#define ERROR_DIAL_ALREADY_IN_PROGRESS 756
+#endif
+#ifndef ERROR_USER_DISCONNECTION
+#define ERROR_USER_DISCONNECTION 631
+#endif
 
 // The type-0 notifier handed to RasDialA; RAS calls it on a thread of its
 // own. It delivers to the component that started the last asynchronous dial.

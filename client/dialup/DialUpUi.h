@@ -1,11 +1,13 @@
 // What the dial-up component needs of the user-interface thread: a wake-up
 // that any thread may send, a 500 ms line-watch timer, and the message pump
-// that keeps the window alive while a hang-up is waited for.
+// and clock that keep the window alive while a hang-up is waited for.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "common/WinTypes.h"
 
 class IDialUpUi {
  public:
@@ -19,6 +21,9 @@ class IDialUpUi {
   virtual void SetLineTimer(bool Enabled) = 0;
   // Runs the pending messages of the calling (user-interface) thread.
   virtual void ProcessMessages() = 0;
-  // Gives up the rest of the time slice.
-  virtual void YieldTimeSlice() = 0;
+  // Sleeps until a message arrives for the calling (user-interface) thread,
+  // or Milliseconds have passed.
+  virtual void WaitForMessages(DWORD Milliseconds) = 0;
+  // Milliseconds since some fixed moment, wrapping like GetTickCount.
+  virtual DWORD TickCount() = 0;
 };

@@ -92,6 +92,10 @@ public:
   bool Checked() const { return SendMessageA(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED; }
   // Changing the state from code runs the click handler, as a user click does.
   void SetChecked(bool Value);
+  // Shows a state the program already holds: no click handler runs.
+  void SetCheckedWithoutClick(bool Value) {
+    SendMessageA(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
   // Runs after the box has taken its new state.
   std::function<void()> OnClick;
   void Notify(WORD Code) override;

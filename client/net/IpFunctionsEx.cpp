@@ -51,8 +51,6 @@ DWORD Win32IpHelperApi::DeleteIpForwardEntry(TMibIpForwardRow* pRoute) {
   return ::DeleteIpForwardEntry(reinterpret_cast<PMIB_IPFORWARDROW>(pRoute));
 }
 
-DWORD Win32IpHelperApi::GetLastError() { return ::GetLastError(); }
-
 IIpHelperApi& SystemIpHelper() {
   static Win32IpHelperApi Api;
   return Api;
@@ -74,7 +72,7 @@ std::string SysErrorMessage(DWORD) { return ""; }
 
 #endif
 
-void RaiseIpHlpError(IIpHelperApi& Api, const std::string& FunctionName, DWORD Code) {
+void RaiseIpHlpError(const std::string& FunctionName, DWORD Code) {
   switch (Code) {
     case ERROR_NOT_SUPPORTED:
       throw EIpHlpError(Format(NotSupportedText, FunctionName));
@@ -83,13 +81,11 @@ void RaiseIpHlpError(IIpHelperApi& Api, const std::string& FunctionName, DWORD C
     case ERROR_NO_DATA:
       throw EIpHlpError(Format(NoAdapterText, FunctionName));
   }
-  DWORD LastError = Api.GetLastError();
-  if (LastError == 0) throw EOSError(UnknownOSErrorText, 0);
-  std::string Message = SysErrorMessage(LastError);
+  if (Code == 0) throw EOSError(UnknownOSErrorText, 0);
+  std::string Message = SysErrorMessage(Code);
   std::vector<char> Text(sizeof(OSErrorText) + 16 + Message.size());
-  std::snprintf(Text.data(), Text.size(), OSErrorText, static_cast<int>(LastError),
-                Message.c_str());
-  throw EOSError(Text.data(), LastError);
+  std::snprintf(Text.data(), Text.size(), OSErrorText, static_cast<int>(Code), Message.c_str());
+  throw EOSError(Text.data(), Code);
 }
 
 TIpHlpBlock ReadAdaptersInfo(IIpHelperApi& Api) {
@@ -101,7 +97,7 @@ TIpHlpBlock ReadAdaptersInfo(IIpHelperApi& Api) {
     Answer = Api.GetAdaptersInfo(reinterpret_cast<TIpAdapterInfo*>(Data.get()), &Size);
     if (Answer == 0) Block = TIpHlpBlock(std::move(Data), Size);
   }
-  if (Answer != 0) RaiseIpHlpError(Api, "GetAdaptersInfo", Answer);
+  if (Answer != 0) RaiseIpHlpError("GetAdaptersInfo", Answer);
   return Block;
 }
 
@@ -115,17 +111,17 @@ TIpHlpBlock ReadIpForwardTable(IIpHelperApi& Api, bool Order) {
                                    Order ? TRUE : FALSE);
     if (Answer == 0) Block = TIpHlpBlock(std::move(Data), Size);
   }
-  if (Answer != 0) RaiseIpHlpError(Api, "GetIpForwardTable", Answer);
+  if (Answer != 0) RaiseIpHlpError("GetIpForwardTable", Answer);
   return Block;
 }
 
 void AddIpForwardEntry(IIpHelperApi& Api, const TMibIpForwardRow& Row) {
   TMibIpForwardRow Copy = Row;
   DWORD Answer = Api.CreateIpForwardEntry(&Copy);
-  if (Answer != 0) RaiseIpHlpError(Api, "CreateIpForwardEntry", Answer);
+  if (Answer != 0) RaiseIpHlpError("CreateIpForwardEntry", Answer);
 }
 
 void RemoveIpForwardEntry(IIpHelperApi& Api, TMibIpForwardRow Row) {
   DWORD Answer = Api.DeleteIpForwardEntry(&Row);
-  if (Answer != 0) RaiseIpHlpError(Api, "DeleteIpForwardEntry", Answer);
+  if (Answer != 0) RaiseIpHlpError("DeleteIpForwardEntry", Answer);
 }

@@ -96,8 +96,8 @@ static_assert(sizeof(TIpAdapterInfo) == 640, "adapter record is 640 bytes");
 #endif
 #endif
 
-// The IP Helper calls in their Win32 shape, and the thread's last-error
-// value that an unexplained failure is reported with.
+// The IP Helper calls in their Win32 shape. Each answers its error code
+// itself; none sets the thread's last-error value.
 class IIpHelperApi {
 public:
   virtual ~IIpHelperApi() = default;
@@ -106,11 +106,10 @@ public:
                                   BOOL bOrder) = 0;
   virtual DWORD CreateIpForwardEntry(TMibIpForwardRow* pRoute) = 0;
   virtual DWORD DeleteIpForwardEntry(TMibIpForwardRow* pRoute) = 0;
-  virtual DWORD GetLastError() = 0;
 };
 
 #ifdef _WIN32
-// Straight calls into iphlpapi and kernel32.
+// Straight calls into iphlpapi.
 class Win32IpHelperApi : public IIpHelperApi {
 public:
   DWORD GetAdaptersInfo(TIpAdapterInfo* pAdapterInfo, ULONG* pOutBufLen) override;
@@ -118,7 +117,6 @@ public:
                           BOOL bOrder) override;
   DWORD CreateIpForwardEntry(TMibIpForwardRow* pRoute) override;
   DWORD DeleteIpForwardEntry(TMibIpForwardRow* pRoute) override;
-  DWORD GetLastError() override;
 };
 
 IIpHelperApi& SystemIpHelper();
@@ -158,9 +156,11 @@ TIpHlpBlock ReadIpForwardTable(IIpHelperApi& Api, bool Order);
 void AddIpForwardEntry(IIpHelperApi& Api, const TMibIpForwardRow& Row);
 void RemoveIpForwardEntry(IIpHelperApi& Api, TMibIpForwardRow Row);
 
-// Raises EIpHlpError for codes 50, 87 and 232, otherwise EOSError from the
-// thread's last-error value (not from Code).
-[[noreturn]] void RaiseIpHlpError(IIpHelperApi& Api, const std::string& FunctionName, DWORD Code);
+// Raises EIpHlpError for codes 50, 87 and 232, otherwise EOSError with Code
+// and the system's text for it. The code is the one the function answered:
+// IP Helper leaves the thread's last-error value alone, so that value would
+// name whatever failed before (such as 183 from creating the hot key's atom).
+[[noreturn]] void RaiseIpHlpError(const std::string& FunctionName, DWORD Code);
 
 // The system's message for an error code, without its trailing blanks and
 // full stop; "" where the platform has no text for it.

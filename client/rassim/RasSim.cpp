@@ -235,7 +235,8 @@ DWORD WINAPI RasHangUpA(THRasConn hrasconn) {
 DWORD WINAPI RasGetConnectStatusA(THRasConn hrasconn, TRasConnStatus* lprasconnstatus) {
   if (lprasconnstatus == nullptr) return ERROR_INVALID_PARAMETER;
   if (lprasconnstatus->dwSize != sizeof(TRasConnStatus)) return ERROR_INVALID_SIZE;
-  TSimConfig config = ReadSimConfig();
+  TSimConfig config;
+  ReadSimDwords({{"OtherConnections", &config.OtherConnections}});
   for (DWORD i = 0; i < config.OtherConnections; ++i) {
     if (hrasconn != OtherHandle(i)) continue;
     lprasconnstatus->rasconnstate = RASCS_Connected;
@@ -262,7 +263,8 @@ DWORD WINAPI RasGetConnectStatusA(THRasConn hrasconn, TRasConnStatus* lprasconns
 DWORD WINAPI RasEnumConnectionsA(TRasConn* lprasconn, LPDWORD lpcb, LPDWORD lpcConnections) {
   if (lpcb == nullptr || lpcConnections == nullptr) return ERROR_INVALID_PARAMETER;
   if (lprasconn == nullptr || lprasconn->dwSize != sizeof(TRasConn)) return ERROR_INVALID_SIZE;
-  TSimConfig config = ReadSimConfig();
+  TSimConfig config;
+  ReadSimDwords({{"OtherConnections", &config.OtherConnections}});
   std::vector<TRasConn> all;
   for (DWORD i = 0; i < config.OtherConnections; ++i) {
     TRasConn r;
@@ -369,7 +371,10 @@ DWORD WINAPI RasDeleteEntryA(LPCSTR, LPCSTR lpszEntry) {
 DWORD WINAPI RasGetConnectionStatistics(THRasConn hRasConn, TRasStats* lpStatistics) {
   if (lpStatistics == nullptr) return ERROR_INVALID_PARAMETER;
   if (lpStatistics->dwSize != sizeof(TRasStats)) return ERROR_INVALID_SIZE;
-  TSimConfig config = ReadSimConfig();
+  TSimConfig config;
+  ReadSimDwords({{"XmitBytesPerSecond", &config.XmitBytesPerSecond},
+                 {"RecvBytesPerSecond", &config.RecvBytesPerSecond},
+                 {"LinkSpeed", &config.LinkSpeed}});
   std::lock_guard<std::mutex> lock(Lock);
   std::shared_ptr<TSimConnection> c = Find(hRasConn);
   if (!c) return ERROR_INVALID_HANDLE;

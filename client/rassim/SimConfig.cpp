@@ -81,6 +81,13 @@ TSimConfig ReadSimConfig() {
   return config;
 }
 
+void ReadSimDwords(std::initializer_list<TSimDword> Settings) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SimKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  for (const TSimDword& setting : Settings) ReadDword(key, setting.Name, *setting.Value);
+  RegCloseKey(key);
+}
+
 bool ReadSimAccount(const std::string& UserName, std::string& Password) {
   if (UserName.empty()) return false;
   HKEY key;

@@ -5,6 +5,7 @@
 
 #include "dialup/RasTypes.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ struct TSimConfig {
 };
 
 TSimConfig ReadSimConfig();
+
+// Only the named settings, for the calls a connected program makes every
+// few hundred milliseconds (the line watch, the traffic): each registry read
+// is a round trip to the wineserver, and reading them all would make the
+// simulated service cost the program far more than a real one does. Each
+// target keeps its value when the setting is missing.
+struct TSimDword {
+  const char* Name;
+  DWORD* Value;
+};
+void ReadSimDwords(std::initializer_list<TSimDword> Settings);
 
 // The password of a configured account, if there is such an account.
 bool ReadSimAccount(const std::string& UserName, std::string& Password);

@@ -37,7 +37,10 @@ class TApplicationDialUpUi : public IDialUpUi {
       KillTimer(FWindow, LineTimerId);
   }
   void ProcessMessages() override { forms::Application.ProcessMessages(); }
-  void YieldTimeSlice() override { Sleep(0); }
+  void WaitForMessages(DWORD Milliseconds) override {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, Milliseconds, QS_ALLINPUT);
+  }
+  DWORD TickCount() override { return GetTickCount(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,7 +4,6 @@
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "dialup/VpnEntry.h"
-#include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/AddressCheck.h"
 #include "window/DialUpUiWin32.h"
@@ -18,7 +17,35 @@ using forms::Application;
 ATOM HotKeyAtom = 0;
 TTrayIconData TrayIconData = {};
 
+// A dial or hang-up of the window. Connect and disconnect are not offered
+// meanwhile; a close asked for meanwhile follows once the last one has ended,
+// so that the line it dialled is hung up before the program ends.
+class TLineWork {
+public:
+  explicit TLineWork(TFrm_Main& Form) : FForm(Form) {
+    ++FForm.FLineWork;
+    FForm.ApplyControlStates();
+  }
+  ~TLineWork() {
+    --FForm.FLineWork;
+    FForm.ApplyControlStates();
+    if (FForm.FLineWork == 0 && FForm.FCloseWanted) {
+      FForm.FCloseWanted = false;
+      PostMessageA(FForm.Handle(), WM_CLOSE, 0, 0);
+    }
+  }
+  TLineWork(const TLineWork&) = delete;
+  TLineWork& operator=(const TLineWork&) = delete;
+
+private:
+  TFrm_Main& FForm;
+};
+
 namespace {
+
+// The report of what start could not read, shown once the window is up.
+const UINT WM_STARTREPORT = WM_APP + 0x21;
+
 const char MessageCaption[] = "错误提示";
 const char SkinFontFace[] = "宋体";
 // Height 14 as the character height: SimSun has no internal leading, so on
@@ -57,12 +84,15 @@ TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
   };
   DialUpMain.OnDisConnect = [this](TDialUp* Sender) { DialUpMainDisConnect(Sender); };
   CreateControls();
+  FLookup.reset(new THostLookup(FSockets, Handle(), WM_HOSTLOOKUP));
   SetProtectionFailureReport([this](LONG Code) { SettingsKeyNotProtected(Code); });
+  SetReadersRemovedReport([this] { SettingsKeyReadersRemoved(); });
   Application.Guard([this] { FormCreate(); });
 }
 
 TFrm_Main::~TFrm_Main() {
   SetProtectionFailureReport(nullptr);
+  SetReadersRemovedReport(nullptr);
   DialUpMain.OnAsyncEvent = nullptr;
   DialUpMain.OnDisConnect = nullptr;
   Application.SetErrorMessage(nullptr);
@@ -157,31 +187,35 @@ void TFrm_Main::FormCreate() {
   HotKeyAtom = GlobalAddAtomA(DialnestHotKeyAtom);
   RegisterHotKey(Handle(), HotKeyAtom, MOD_CONTROL, 'Q');
 
+  // The boxes show what was read; their click handlers would write it back.
   TStartFields Fields = ReadStartFields(FRegistry, CipherKey);
   bsSkinEdit_IP.SetText(Fields.IP);
   bsSkinEdit_UserName.SetText(Fields.UserName);
   if (Fields.RememberPassword) {
-    // A stored password that cannot be deciphered is reported once; the
-    // window still opens, with the password field empty.
-    if (!Fields.PasswordError.empty()) bsSkinMessage_Main.MessageDlg(Fields.PasswordError);
     bsSkinPasswordEdit_Password.SetText(Fields.Password);
-    bSCheckRadioBox_Password.SetChecked(true);
+    bSCheckRadioBox_Password.SetCheckedWithoutClick(true);
   }
-  if (Fields.UseRouteTable) bSCheckRadioBox_UserRouteTable.SetChecked(true);
+  if (Fields.UseRouteTable) bSCheckRadioBox_UserRouteTable.SetCheckedWithoutClick(true);
+  FStored = {Fields.IP, Fields.UserName, Fields.Password};
+  // A stored password that cannot be read is said once, when the window is
+  // up: a box before the window would stand alone on the screen.
+  if (Fields.PasswordUnreadable) PostMessageA(Handle(), WM_STARTREPORT, 0, 0);
   SetIdleState();
 }
 
-void TFrm_Main::bsSkinEdit_IPExit() { SaveAddressOnExit(FRegistry, bsSkinEdit_IP.Text()); }
+void TFrm_Main::bsSkinEdit_IPExit() { SaveAddressOnExit(FRegistry, bsSkinEdit_IP.Text(), FStored); }
 
-void TFrm_Main::bsSkinEdit_UserNameExit() { SaveUserNameOnExit(FRegistry, bsSkinEdit_UserName.Text()); }
+void TFrm_Main::bsSkinEdit_UserNameExit() {
+  SaveUserNameOnExit(FRegistry, bsSkinEdit_UserName.Text(), FStored);
+}
 
 void TFrm_Main::bsSkinPasswordEdit_PasswordExit() {
-  SavePasswordOnExit(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(),
+  SavePasswordOnExit(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(), FStored,
                      CipherKey);
 }
 
 void TFrm_Main::bSCheckRadioBox_PasswordClick() {
-  SavePasswordOption(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(),
+  SavePasswordOption(FRegistry, bSCheckRadioBox_Password.Checked(), bsSkinPasswordEdit_Password.Text(), FStored,
                      CipherKey);
 }
 
@@ -195,13 +229,25 @@ void TFrm_Main::SettingsKeyNotProtected(LONG Code) {
   bsSkinMessage_Main.MessageDlg(KeyProtectionFailedMessage(Code));
 }
 
+void TFrm_Main::SettingsKeyReadersRemoved() {
+  if (FReadersRemovedShown) return;
+  FReadersRemovedShown = true;
+  bsSkinMessage_Main.MessageDlg(KeyReadersRemovedMessage);
+}
+
 void TFrm_Main::SetStatusText(const std::string& Text) { bsSkinStatusPanel_Statr.SetText(Text); }
 
+bool TFrm_Main::Busy() const { return FLineWork > 0 || FLookup->Running(); }
+
 void TFrm_Main::Men_File_connClick() {
+  // Pressed inside the wait of a dial or hang-up, or while a name is looked
+  // up: not taken.
+  if (Busy()) return;
   ServerAddress = bsSkinEdit_IP.Text();
   AccountName = bsSkinEdit_UserName.Text();
   AccountPassword = bsSkinPasswordEdit_Password.Text();
-  if (bSCheckRadioBox_Password.Checked()) WritePassword(FRegistry, EncryptToHex(AccountPassword, CipherKey));
+  if (bSCheckRadioBox_Password.Checked())
+    SavePasswordOnExit(FRegistry, true, AccountPassword, FStored, CipherKey);
 
   if (!IsIPAddress(bsSkinEdit_IP.Text())) {
     // The system's resolver answers the empty name with this machine's own
@@ -210,21 +256,36 @@ void TFrm_Main::Men_File_connClick() {
       SetStatusText(NoSuchNameText);
       return;
     }
-    try {
-      SetStatusText(ResolvingText(ServerAddress));
-      Application.ProcessMessages();
-      ServerAddress = ResolveHost(FSockets, ServerAddress);
-      if (ServerAddress.empty()) {
-        SetStatusText(NoSuchNameText);
-        return;
-      }
-      SetStatusText(ResolvedText);
-    } catch (...) {
-      SetStatusText(ResolveFailedText);
-      return;
-    }
+    // The window answers while the name server does; the dial follows the
+    // answer (HostLookupAnswered).
+    SetStatusText(ResolvingText(ServerAddress));
+    if (!FLookup->Start(ServerAddress)) SetStatusText(ResolveFailedText);
+    ApplyControlStates();
+    return;
   }
+  DialServer();
+}
 
+void TFrm_Main::HostLookupAnswered(WPARAM Number) {
+  std::string Address;
+  bool Failed = false;
+  if (!FLookup->TakeAnswer(Number, Address, Failed)) return;
+  ApplyControlStates();
+  if (Failed) {
+    SetStatusText(ResolveFailedText);
+    return;
+  }
+  if (Address.empty()) {
+    SetStatusText(NoSuchNameText);
+    return;
+  }
+  ServerAddress = Address;
+  SetStatusText(ResolvedText);
+  DialServer();
+}
+
+void TFrm_Main::DialServer() {
+  TLineWork Work(*this);
   // The window stays idle while the dial runs: connecting again hangs the
   // first dial up and starts anew.
   try {
@@ -262,10 +323,13 @@ void TFrm_Main::ConnectedSteps(unsigned Dial) {
   if (bSCheckRadioBox_UserRouteTable.Checked()) {
     // A refused routing change is reported, and the session goes on: the
     // line is up, and only the connected state offers to hang it up.
-    Application.Guard([this] {
+    TRouteOutcome Outcome;
+    Application.Guard([this, &Outcome] {
       auto InetAddr = [this](const char* Text) { return static_cast<DWORD>(FSockets.inet_addr(Text)); };
-      RouteThroughTunnel(FIpHelper, InetAddr, ActiveNetInfo, RouteTablePath(FProgramFile));
+      Outcome = RouteThroughTunnel(FIpHelper, InetAddr, ActiveNetInfo, RouteTablePath(FProgramFile));
     });
+    std::string Message = RouteOutcomeMessage(Outcome);
+    if (!Message.empty()) bsSkinMessage_Main.MessageDlg(Message);
     if (!SameLineUp(Dial)) return;
   }
   DialUpMain.ToggleStatistics(true, true);
@@ -283,6 +347,7 @@ void TFrm_Main::TimerMainTimer() {
 }
 
 void TFrm_Main::HangUpAndDeleteEntry(bool ShowSteps) {
+  TLineWork Work(*this);
   Application.ProcessMessages();
   DialUpMain.HangUp();
   if (ShowSteps) SetStatusText(HungUpText);
@@ -296,14 +361,22 @@ void TFrm_Main::HangUpAndDeleteEntry(bool ShowSteps) {
 }
 
 void TFrm_Main::Men_File_DisconnClick() {
+  if (Busy()) return;
   HangUpAndDeleteEntry(true);
   SetStatusText(DisconnectedText);
 }
 
-// Closing is always possible. A failure of the hang-up (on a system without
-// RAS, binding it fails) is reported once and the window closes all the
-// same; at the end of the Windows session nobody would answer the box.
+// Closing is always possible; asked inside the wait of a dial or hang-up, it
+// follows when that ends (TLineWork). A failure of the hang-up (on a system
+// without RAS, binding it fails) is reported once and the window closes all
+// the same; at the end of the Windows session nobody would answer the box.
 bool TFrm_Main::FormCloseQuery() {
+  if (FLineWork > 0) {
+    FCloseWanted = true;
+    return false;
+  }
+  // A name still looked up dials nothing any more.
+  FLookup->Cancel();
   if (FSessionEnding) {
     try {
       HangUpAndDeleteEntry(false);
@@ -339,8 +412,8 @@ void TFrm_Main::Men_Help_BugClick() {
   FShell.ShellExecuteA(Handle(), "open", DialnestFeedbackPage, nullptr, nullptr, SW_SHOW);
 }
 
-void TFrm_Main::ApplyControlStates(TWindowState State) {
-  TControlStates States = ControlStatesFor(State);
+void TFrm_Main::ApplyControlStates() {
+  TControlStates States = ControlStatesFor(FState, Busy());
   bsSkinEdit_IP.SetEnabled(States.InputsEnabled);
   bsSkinEdit_UserName.SetEnabled(States.InputsEnabled);
   bsSkinPasswordEdit_Password.SetEnabled(States.InputsEnabled);
@@ -351,9 +424,15 @@ void TFrm_Main::ApplyControlStates(TWindowState State) {
   TimerMain.SetEnabled(States.TimerRunning);
 }
 
-void TFrm_Main::SetIdleState() { ApplyControlStates(TWindowState::Idle); }
+void TFrm_Main::SetIdleState() {
+  FState = TWindowState::Idle;
+  ApplyControlStates();
+}
 
-void TFrm_Main::SetConnectedState() { ApplyControlStates(TWindowState::Connected); }
+void TFrm_Main::SetConnectedState() {
+  FState = TWindowState::Connected;
+  ApplyControlStates();
+}
 
 void TFrm_Main::RestoreWindow() {
   Show();
@@ -387,6 +466,14 @@ bool TFrm_Main::Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Re
       return true;
     case WM_HOTKEY:
       Result = WMHotKey();
+      return true;
+    case WM_HOSTLOOKUP:
+      HostLookupAnswered(WParam);
+      Result = 0;
+      return true;
+    case WM_STARTREPORT:
+      bsSkinMessage_Main.MessageDlg(PasswordUnreadableMessage);
+      Result = 0;
       return true;
     case WM_QUERYENDSESSION:
       Result = TRUE;

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "dialup/DialUp.h"
@@ -20,6 +21,7 @@
 #include "net/GetOSVersion.h"
 #include "net/IpFunctionsEx.h"
 #include "common/RegistryApi.h"
+#include "window/HostLookup.h"
 #include "window/MainWindowLogic.h"
 #include "window/ShellApi.h"
 #include "window/TrayIconData.h"
@@ -111,6 +113,14 @@ protected:
   bool Dispatch(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
+  friend class TLineWork;
+  // A name is looked up, or a dial or hang-up runs (with the window's
+  // messages inside its wait).
+  bool Busy() const;
+  // The dial of a connect, once the address is known.
+  void DialServer();
+  // The name lookup of a connect has answered.
+  void HostLookupAnswered(WPARAM Number);
   // Run when dial number Dial reports the connected state.
   void ConnectedSteps(unsigned Dial);
   // Dial number Dial is still the last one and its line is up.
@@ -122,10 +132,13 @@ private:
   // The settings were written but their key could not be protected: said
   // once a run.
   void SettingsKeyNotProtected(LONG Code);
+  // A list of the key's own that let ordinary users read was replaced: said
+  // once a run.
+  void SettingsKeyReadersRemoved();
   void WMTrayNotify(LPARAM LParam);
   LRESULT WMHotKey();
   void CreateControls();
-  void ApplyControlStates(TWindowState State);
+  void ApplyControlStates();
 
   IRegistryApi& FRegistry;
   IShellApi& FShell;
@@ -139,4 +152,12 @@ private:
   // The Windows session ends: the window closes without a box.
   bool FSessionEnding = false;
   bool FProtectionFailureShown = false;
+  bool FReadersRemovedShown = false;
+  TWindowState FState = TWindowState::Idle;
+  // Dials and hang-ups under way (TLineWork).
+  int FLineWork = 0;
+  // Close was asked while a dial or hang-up ran: it follows when they end.
+  bool FCloseWanted = false;
+  TFieldsStored FStored;
+  std::unique_ptr<THostLookup> FLookup;
 };

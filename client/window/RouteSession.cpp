@@ -85,17 +85,24 @@ void AddRoute(IIpHelperApi& Api, const TInetAddr& InetAddr, const std::string& D
   }
 }
 
-void RouteThroughTunnel(IIpHelperApi& Api, const TInetAddr& InetAddr, TNetInfo& Active,
-                        const std::string& RouteTableFile) {
+TRouteOutcome RouteThroughTunnel(IIpHelperApi& Api, const TInetAddr& InetAddr, TNetInfo& Active,
+                                 const std::string& RouteTableFile) {
+  TRouteOutcome Outcome;
   TNetInfo Found;
   GetVpnAdapterInfo(Api, Found);
   Active = Found;
-  if (Active.Gateway.empty()) return;
-  DeleteDefaultRoute(Api, "0.0.0.0", "0.0.0.0", Active.Gateway, Active);
+  if (Active.Gateway.empty()) return Outcome;
   std::string Bytes;
-  if (!ReadRouteTableFile(RouteTableFile, Bytes)) return;
-  // Each line on its own: one that cannot be added does not stop the next.
-  for (const TRouteLine& Route : ReadRouteTable(Bytes))
+  if (ReadRouteTableFile(RouteTableFile, Bytes) == TRouteFileRead::Unreadable) {
+    Outcome.ListUnreadable = true;
+    return Outcome;
+  }
+  TRouteList List = ReadRouteTable(Bytes);
+  Outcome.SkippedLines = List.Skipped;
+  DeleteDefaultRoute(Api, "0.0.0.0", "0.0.0.0", Active.Gateway, Active);
+  // Each route on its own: one that cannot be added does not stop the next.
+  for (const TRouteLine& Route : List.Routes)
     AddRoute(Api, InetAddr, Route.Dest, Route.Mask, Active.Gateway, Active.IfIndex, Active.ForwardType,
              Active.ForwardProto, Active.ForwardMetric);
+  return Outcome;
 }

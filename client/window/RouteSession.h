@@ -36,9 +36,19 @@ TMibIpForwardRow RouteRow(DWORD Dest, DWORD Mask, DWORD NextHop, DWORD IfIndex, 
 void AddRoute(IIpHelperApi& Api, const TInetAddr& InetAddr, const std::string& Dest, const std::string& Mask,
               const std::string& NextHop, DWORD IfIndex, DWORD ForwardType, DWORD ForwardProto, DWORD Metric);
 
+// What a routing rewrite has to tell the user.
+struct TRouteOutcome {
+  // The list exists but could not be read: nothing was changed.
+  bool ListUnreadable = false;
+  // Lines of the list that are no route and were left out.
+  int SkippedLines = 0;
+};
+
 // The routing rewrite of one connected state: the adapter scan into Active,
 // then, when the adapter has a gateway, the default route through it is
-// deleted and one route is added per line of the list at RouteTableFile (a
-// missing file adds none).
-void RouteThroughTunnel(IIpHelperApi& Api, const TInetAddr& InetAddr, TNetInfo& Active,
-                        const std::string& RouteTableFile);
+// deleted and one route is added per route of the list at RouteTableFile (a
+// missing file adds none). A list that exists but cannot be read leaves the
+// tunnel's default route in place: deleting it would leave the user with no
+// route through the tunnel at all.
+TRouteOutcome RouteThroughTunnel(IIpHelperApi& Api, const TInetAddr& InetAddr, TNetInfo& Active,
+                                 const std::string& RouteTableFile);

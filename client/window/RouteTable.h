@@ -15,14 +15,32 @@ struct TRouteLine {
   std::string Mask;
 };
 
-// The routes of the file's bytes, in order. Fields are split at every comma
-// and not trimmed (blanks belong to the address text); fields after the
-// second are ignored; a line without a comma (an empty one too) is skipped.
-std::vector<TRouteLine> ReadRouteTable(const std::string& Bytes);
+// The list as the session uses it: the routes in the order of their lines,
+// and how many lines were no route.
+struct TRouteList {
+  std::vector<TRouteLine> Routes;
+  int Skipped = 0;
+};
+
+// A line is a route when its first two comma-separated fields, blanks around
+// them removed, are a network address and its mask: four decimal numbers of
+// 0 to 255 each (no leading zero, which the system would read as octal), a
+// mask of leading one bits, and no address bit outside the mask. Fields after
+// the second are ignored. A mask of 0.0.0.0 is a default route, which would
+// send everything through the tunnel again: it is skipped like any line that
+// is no route (garbage, UTF-16 text, a line without its mask). Empty and
+// blank lines are not counted.
+TRouteList ReadRouteTable(const std::string& Bytes);
 
 // Where the list lives: the directory of ProgramFile (a Windows path), one
 // final backslash removed, then "\RouteTable.tab".
 std::string RouteTablePath(const std::string& ProgramFile);
 
-// The whole file; false when it cannot be opened (as when it does not exist).
-bool ReadRouteTableFile(const std::string& Path, std::string& Bytes);
+enum class TRouteFileRead {
+  Read,
+  Missing,     // no file of that name: the list is empty
+  Unreadable,  // it exists but cannot be read whole (a folder, a locked file)
+};
+
+// The whole file into Bytes.
+TRouteFileRead ReadRouteTableFile(const std::string& Path, std::string& Bytes);

@@ -35,5 +35,8 @@ enum TMainCommandId : unsigned {
 // The notification icon's callback message and the icon's id.
 constexpr unsigned WM_TRAYNOTIFY = 0x04C8;
 constexpr unsigned TrayIconId = 128;
+// The answer of a name lookup (wParam: its number), posted by the lookup's
+// thread (WM_APP + 0x20).
+constexpr unsigned WM_HOSTLOOKUP = 0x8020;
 
 inline const char MainWindowCaption[] = "    Dialnest(单用户测试版)    ";

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "journal/HistoryView.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigurationFile.h"
 #include "knowledge/configfile/Files.h"
@@ -7,6 +8,7 @@
 #include "service/ServiceManager.h"
 #include "service/ServiceTexts.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -141,6 +143,11 @@ bool CheckInputFile(const std::string& path, CommandLineContext& context) {
   return true;
 }
 
+std::string ApplySource(const CommandLineRequest& request) {
+  return request.mode == CommandLineMode::Import ? "命令行 /import " + request.file
+                                                 : "命令行 /profile " + std::to_string(request.profile);
+}
+
 int Apply(const CommandLineRequest& request, CServiceManager& manager,
           CommandLineContext& context, StartTypeTally& tally) {
   CRunReport report(context, tally);
@@ -152,23 +159,135 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
       return backup;
     }
   }
+  // What is about to change is written to the journal first, read by a dry
+  // run of the same step; without its record nothing is changed.
+  CChangeJournal journal(context.journal);
+  CJournaledChange change(journal, report);
+  if (!request.dryRun) {
+    CChangePlan plan;
+    StartTypeApplyOptions dryRun;
+    dryRun.dryRun = true;
+    if (request.mode == CommandLineMode::Import) {
+      ApplyConfigurationFile(manager, request.file, plan, dryRun);
+    } else {
+      ApplyProfile(manager, request.profile, plan, dryRun, context.knowledge);
+    }
+    if (!change.Begin(plan, ApplySource(request))) {
+      context.writeLine(kJournalStoppedText);
+      context.writeLine(change.Error());
+      return kExitBadArguments;
+    }
+  }
   StartTypeApplyOptions options;
   options.readOldStartTypes = true;
   options.skipUnchanged = true;
   options.dryRun = request.dryRun;
   if (request.mode == CommandLineMode::Import) {
-    if (int error = ApplyConfigurationFile(manager, request.file, report, options)) {
+    if (int error = ApplyConfigurationFile(manager, request.file, change, options)) {
+      change.Finish();
       context.writeLine("文件错误！请选择正确的配置文件！ " +
                         FileAndReason(request.file, error, context));
       context.writeLine(CommandLineSummary(tally, request.dryRun));
       return tally.applied && !request.dryRun ? kExitSomeFailed : kExitBadArguments;
     }
   } else {
-    ApplyProfile(manager, request.profile, report, options, context.knowledge);
+    ApplyProfile(manager, request.profile, change, options, context.knowledge);
   }
+  if (!change.Finish()) context.writeLine("更改已经完成, 但结果未能写入更改记录: " + change.Error());
   const bool reported = report.Finish();
   context.writeLine(CommandLineSummary(tally, request.dryRun));
   return reported ? CommandLineExitCode(tally) : kExitBadArguments;
+}
+
+// One line of /history: number, time, source, and what became of the
+// services; a refused file with the reason.
+std::string HistoryLine(const JournalEntry& entry) {
+  const std::string number = std::to_string(entry.number) + "\t";
+  if (!entry.trusted) return number + entry.refusal;
+  const ChangeSet& set = entry.set;
+  std::string counts;
+  if (!set.deletions.empty()) {
+    counts = "删除 " + std::to_string(set.deletions.size()) + " 个服务";
+  } else {
+    counts = std::to_string(set.changes.size()) + " 个服务";
+    if (set.OutcomesRecorded()) {
+      int changed = 0, failed = 0;
+      for (const ServiceChange& change : set.changes) {
+        if (change.outcome == ChangeOutcome::Changed) ++changed;
+        if (change.outcome == ChangeOutcome::Failed || change.outcome == ChangeOutcome::Skipped) ++failed;
+      }
+      counts += ", 已更改 " + std::to_string(changed) + ", 失败 " + std::to_string(failed);
+    } else {
+      counts += ", 结果未记录";
+    }
+  }
+  if (set.undoes) counts += ", 撤销了更改 " + std::to_string(set.undoes);
+  return number + set.time + "\t" + set.source + "\t" + counts;
+}
+
+int History(CommandLineContext& context) {
+  CChangeJournal journal(context.journal);
+  std::vector<JournalEntry> entries;
+  if (!journal.List(entries)) {
+    context.writeLine(journal.Error());
+    return kExitBadArguments;
+  }
+  if (entries.empty()) context.writeLine("没有更改记录。");
+  for (const JournalEntry& entry : entries) context.writeLine(HistoryLine(entry));
+  return kExitAllApplied;
+}
+
+int Undo(const CommandLineRequest& request, CServiceManager& manager, CommandLineContext& context,
+         StartTypeTally& tally) {
+  CChangeJournal journal(context.journal);
+  int number = request.undo;
+  if (number == 0) {
+    std::vector<JournalEntry> entries;
+    if (!journal.List(entries)) {
+      context.writeLine(journal.Error());
+      return kExitBadArguments;
+    }
+    if (entries.empty()) {
+      context.writeLine("没有更改记录, 没有可以撤销的更改。");
+      return kExitBadArguments;
+    }
+    number = entries.front().number;
+  }
+  CRunReport report(context, tally);
+  if (!request.report.empty() && !report.Open(request.report)) return kExitBadArguments;
+  const UndoResult result = UndoChangeSet(number, manager, journal, UndoSourceText("命令行", number),
+                                          request.dryRun, report);
+  if (!result.bDone) {
+    context.writeLine(result.error);
+    report.Finish();
+    return kExitBadArguments;
+  }
+  if (request.dryRun) {
+    int restorable = 0;
+    for (const UndoStep& step : result.steps) {
+      if (step.verdict != UndoVerdict::Restore) {
+        context.writeLine(step.serviceName + "\t" + UndoVerdictText(step.verdict));
+        continue;
+      }
+      StartTypeOutcome would;
+      would.serviceName = step.serviceName;
+      would.oldStartType = step.currentStartType;
+      would.newStartType = step.restoreStartType;
+      report.OnOutcome(would);
+      ++restorable;
+    }
+    context.writeLine("试运行: " + std::to_string(restorable) + " 个服务将被恢复, 没有更改任何服务。");
+  } else {
+    const std::string text = UndoReport(number, result);
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      context.writeLine(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  const bool reported = report.Finish();
+  if (!reported) return kExitBadArguments;
+  return result.failed ? kExitSomeFailed : kExitAllApplied;
 }
 
 // Which two options name one file, or null.
@@ -187,6 +306,7 @@ int Run(const CommandLineRequest& request, CommandLineContext& context, StartTyp
   if (request.mode == CommandLineMode::Import && !CheckInputFile(request.file, context)) {
     return kExitBadArguments;
   }
+  if (request.mode == CommandLineMode::History) return History(context);
   CConsoleMessageBox messages(context);
   CServiceManager manager(context.system, messages);
   if (!manager.HasManager()) {
@@ -194,6 +314,7 @@ int Run(const CommandLineRequest& request, CommandLineContext& context, StartTyp
     return kExitNoServiceManager;
   }
   if (request.mode == CommandLineMode::Export) return Export(manager, request.file, context);
+  if (request.mode == CommandLineMode::Undo) return Undo(request, manager, context, tally);
   return Apply(request, manager, context, tally);
 }
 
@@ -252,16 +373,18 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineRequest request;
   if (args.empty()) return request;
-  bool seen[7] = {};
-  enum { kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage };
+  enum { kExport, kImport, kProfile, kReport, kBackup, kDryRun, kUsage, kHistory, kUndo, kOptions };
+  bool seen[kOptions] = {};
+  enum ValueKind { kNoValue, kValue, kOptionalValue };
   const struct {
     const char* name;
     int option;
-    bool takesValue;
-  } options[] = {{"/export", kExport, true},  {"/import", kImport, true},
-                 {"/profile", kProfile, true}, {"/report", kReport, true},
-                 {"/backup", kBackup, true},   {"/dry-run", kDryRun, false},
-                 {"/?", kUsage, false}};
+    ValueKind value;
+  } options[] = {{"/export", kExport, kValue},   {"/import", kImport, kValue},
+                 {"/profile", kProfile, kValue}, {"/report", kReport, kValue},
+                 {"/backup", kBackup, kValue},   {"/dry-run", kDryRun, kNoValue},
+                 {"/?", kUsage, kNoValue},       {"/history", kHistory, kNoValue},
+                 {"/undo", kUndo, kOptionalValue}};
   auto find = [&options](const std::string& arg) {
     const std::string name = Lowered(arg);
     const auto* option = std::begin(options);
@@ -269,12 +392,19 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
     return option;
   };
   std::string profile;
+  std::string undo;
+  bool undoNumbered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto* option = find(args[i]);
     if (option == std::end(options)) return Bad("未知参数: " + args[i]);
     if (seen[option->option]) return Bad("参数重复: " + args[i]);
     seen[option->option] = true;
-    if (!option->takesValue) continue;
+    if (option->value == kNoValue) continue;
+    if (option->value == kOptionalValue) {
+      undoNumbered = i + 1 < args.size() && find(args[i + 1]) == std::end(options);
+      if (undoNumbered) undo = args[++i];
+      continue;
+    }
     // An option name in the place of the value means the value is missing.
     if (i + 1 >= args.size() || args[i + 1].empty() || find(args[i + 1]) != std::end(options)) {
       return Bad("参数缺少值: " + args[i]);
@@ -288,25 +418,42 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
       case kBackup: request.backup = value; break;
     }
   }
-  const int modes = seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage];
-  if (modes != 1) return Bad("请指定 /export、/import、/profile 或 /? 中的一个");
+  const int modes =
+      seen[kExport] + seen[kImport] + seen[kProfile] + seen[kUsage] + seen[kHistory] + seen[kUndo];
+  if (modes != 1) return Bad("请指定 /export、/import、/profile、/history、/undo 或 /? 中的一个");
   if (seen[kUsage]) {
     if (args.size() != 1) return Bad("/? 不能与其他参数一起使用");
     request.mode = CommandLineMode::Usage;
     return request;
   }
+  if (seen[kHistory]) {
+    if (args.size() != 1) return Bad("/history 不能与其他参数一起使用");
+    request.mode = CommandLineMode::History;
+    return request;
+  }
   if (seen[kExport] && (seen[kReport] || seen[kBackup] || seen[kDryRun])) {
     return Bad("/export 不能与 /report、/backup 或 /dry-run 一起使用");
   }
-  if (seen[kImport] && seen[kBackup]) return Bad("/backup 只能与 /profile 一起使用");
+  if ((seen[kImport] || seen[kUndo]) && seen[kBackup]) return Bad("/backup 只能与 /profile 一起使用");
+  if (undoNumbered) {
+    DWORD number = 0;
+    bool digits = !undo.empty() && undo.size() <= 9 && undo[0] != '0';
+    for (char c : undo) {
+      digits = digits && c >= '0' && c <= '9';
+      if (digits) number = number * 10 + static_cast<DWORD>(c - '0');
+    }
+    if (!digits) return Bad("更改记录编号应为正整数: " + undo);
+    request.undo = static_cast<int>(number);
+  }
   if (seen[kProfile]) {
     if (profile.size() != 1 || profile[0] < '1' || profile[0] > '5') {
       return Bad("配置编号应为 1 到 5: " + profile);
     }
     request.profile = profile[0] - '0';
   }
-  request.mode = seen[kExport] ? CommandLineMode::Export
+  request.mode = seen[kExport]   ? CommandLineMode::Export
                  : seen[kImport] ? CommandLineMode::Import
+                 : seen[kUndo]   ? CommandLineMode::Undo
                                  : CommandLineMode::Profile;
   request.dryRun = seen[kDryRun];
   return request;
@@ -322,15 +469,20 @@ const char* CommandLineUsage() {
          "  /profile N          应用预设配置 N: 1 默认配置, 2 安全配置, 3 网络配置,\r\n"
          "                      4 游戏配置, 5 发烧配置\r\n"
          "  /backup 文件        与 /profile 一起: 先导出当前启动类型, 导出失败则不应用\r\n"
-         "  /report 文件        与 /import 或 /profile 一起: 每个服务一行, 写出服务名、\r\n"
-         "                      原启动类型和新启动类型、未改变或失败代码; 运行结束后\r\n"
-         "                      才替换原文件; 不指定时写到控制台\r\n"
-         "  /dry-run            与 /import 或 /profile 一起: 只报告将要设置的启动类型,\r\n"
-         "                      不更改任何服务\r\n"
+         "  /history            列出更改记录: 编号、时间、来源和服务数, 最近的在前\r\n"
+         "  /undo [N]           撤销编号为 N 的更改(不指定时为最近一次): 只恢复启动类型\r\n"
+         "                      仍为该次更改所设的服务, 之后又被更改过的服务保持不变\r\n"
+         "  /report 文件        与 /import、/profile 或 /undo 一起: 每个服务一行, 写出\r\n"
+         "                      服务名、原启动类型和新启动类型、未改变或失败代码; 运行\r\n"
+         "                      结束后才替换原文件; 不指定时写到控制台\r\n"
+         "  /dry-run            与 /import、/profile 或 /undo 一起: 只报告将要设置的启动\r\n"
+         "                      类型, 不更改任何服务\r\n"
          "  /?                  显示本说明\r\n"
          "\r\n"
-         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写\r\n"
-         "          或文件中没有指定启动类型的行, 3 无法打开服务控制管理器";
+         "每次更改启动类型之前, 都先把更改前的启动类型写入更改记录; 记录无法写入时不做更改。\r\n"
+         "\r\n"
+         "退出代码: 0 全部设置成功, 1 部分服务失败(见报告), 2 参数错误、文件无法读写、\r\n"
+         "          文件中没有指定启动类型的行或更改记录不可用, 3 无法打开服务控制管理器";
 }
 
 std::string CommandLineReportLine(const StartTypeOutcome& outcome,

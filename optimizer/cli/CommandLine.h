@@ -6,9 +6,12 @@
 //   Kelvane.exe /export FILE
 //   Kelvane.exe /import FILE [/report FILE] [/dry-run]
 //   Kelvane.exe /profile N [/backup FILE] [/report FILE] [/dry-run]
+//   Kelvane.exe /history
+//   Kelvane.exe /undo [N] [/report FILE] [/dry-run]
 //   Kelvane.exe /?
 #pragma once
 
+#include "journal/JournalFiles.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/StartTypeApply.h"
 #include "service/ServiceControl.h"
@@ -24,12 +27,13 @@ enum CommandLineExitCode {
   kExitNoServiceManager = 3,
 };
 
-enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile };
+enum class CommandLineMode { Window, Usage, BadArguments, Export, Import, Profile, History, Undo };
 
 struct CommandLineRequest {
   CommandLineMode mode = CommandLineMode::Window;
   std::string file;      // /export, /import
   int profile = 0;       // /profile, 1-5
+  int undo = 0;          // /undo, the change set; 0 for the newest
   std::string report;    // /report, empty for the console
   std::string backup;    // /backup, empty for none
   bool dryRun = false;   // /dry-run
@@ -51,6 +55,8 @@ const char* CommandLineUsage();
 // What a run needs from the system.
 struct CommandLineContext {
   IServiceControl& system;
+  // Where the change sets are kept.
+  IJournalFiles& journal;
   // Writes one line of code page 936 text to the console.
   std::function<void(const std::string& line)> writeLine;
   // The system's text for an error code, for the report.

@@ -67,7 +67,8 @@ bool HasCommandLineArguments(const char* lpCmdLine) {
 int RunKelvaneCommandLine(const char* lpCmdLine) {
   CParentConsole console;
   CSystemServiceControl system;
-  CommandLineContext context{system,
+  CSystemJournalFiles journal;
+  CommandLineContext context{system, journal,
                              [&console](const std::string& line) { console.WriteLine(line); },
                              SystemErrorText};
   // RunCommandLine lets nothing out; what is left is the arguments' split

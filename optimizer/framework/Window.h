@@ -44,6 +44,7 @@ class CWindow {
   RECT GetWindowRect() const;
   RECT GetClientRect() const;
   void Invalidate(bool bErase = true) { ::InvalidateRect(m_hWnd, nullptr, bErase ? TRUE : FALSE); }
+  void SetRedraw(bool bRedraw) { Send(WM_SETREDRAW, bRedraw ? TRUE : FALSE); }
   DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
   DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
   void SetStyle(DWORD dwStyle) { ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dwStyle)); }

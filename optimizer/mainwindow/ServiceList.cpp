@@ -3,14 +3,12 @@
 #include "mainwindow/ServiceFailurePass.h"
 #include "service/ServiceTexts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
-
-// The start type of a service whose configuration could not be read: no
-// category keeps it, and it shows as "未知".
-constexpr DWORD kUnknownStartType = 0xFFFFFFFFu;
 
 struct CategoryRow {
   int nCategory;
@@ -24,19 +22,6 @@ constexpr CategoryRow kCategoryNames[] = {
     {1012, "已暂停驱动"}, {1013, "已停止驱动"}, {1014, "自动驱动"},     {1015, "手动驱动"},
     {1016, "已禁用驱动"}, {1017, "系统加载驱动"}, {1018, "引导加载驱动"},
 };
-
-// Writes a refreshed row. Only what was read is compared; the icon follows
-// the start type, and a row that changed gets its icon and both texts again.
-void RewriteIfChanged(IServiceRows& rows, int nRow, const char* pszState, bool bStartTypeRead,
-                      DWORD dwStartType) {
-  const std::string strType = bStartTypeRead ? StartTypeName(dwStartType) : "";
-  const bool bStateChanged = pszState && rows.Text(nRow, kColState) != pszState;
-  const bool bTypeChanged = bStartTypeRead && rows.Text(nRow, kColStartType) != strType;
-  if (!bStateChanged && !bTypeChanged) return;
-  if (bStartTypeRead) rows.SetIcon(nRow, StartTypeIcon(dwStartType));
-  if (pszState) rows.SetText(nRow, kColState, pszState);
-  if (bStartTypeRead) rows.SetText(nRow, kColStartType, strType);
-}
 
 }  // namespace
 
@@ -125,66 +110,94 @@ int CompareByDisplayName(const std::string& strLeft, const std::string& strRight
   return strLeft.size() < strRight.size() ? -1 : 1;
 }
 
-bool FillServiceList(int nCategory, CServiceSlot& slot, IServiceRows& rows,
-                     IServiceWindow& window, std::string* pCountLine) {
-  const DWORD dwType = CategoryServiceType(nCategory);
-  if (dwType == 0) return false;
-  CServiceSlotGuard guard(slot);
-  CServiceManager& manager = guard.Manager();
-  rows.DeleteAll();
-  // A fill tells every failure it meets; the refresh then tells none of
-  // them again while they keep repeating.
-  slot.ForgetAllFailures();
+RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& strRowStartType,
+                             const RowNews& news) {
+  const bool bStateChanged = news.bStateRead && strRowState != StateName(news.dwState);
+  const bool bTypeChanged =
+      news.bStartTypeRead && strRowStartType != StartTypeName(news.dwStartType);
+  const bool bRewrite = bStateChanged || bTypeChanged;
+  return {bRewrite, bRewrite && news.bStartTypeRead, bRewrite && news.bStateRead};
+}
 
-  std::vector<ServiceEntry> entries;
-  if (const int nCode = manager.EnumerateServices(dwType, &entries)) {
-    window.ReportServiceError(nCode);
+std::vector<ListedRow> ListRows(const IServiceRows& rows) {
+  std::vector<ListedRow> listed(static_cast<std::size_t>(rows.Count()));
+  for (int nRow = 0; nRow < rows.Count(); ++nRow) {
+    listed[static_cast<std::size_t>(nRow)] = {rows.Text(nRow, kColServiceName),
+                                              rows.Text(nRow, kColStartType)};
   }
-  int nInserted = 0;
-  for (const ServiceEntry& entry : entries) {
-    const int nOpen = manager.OpenServiceByName(entry.serviceName, kAccessRead);
-    // Deleted since the enumeration by another program: not listed.
-    if (nOpen == ERROR_SERVICE_DOES_NOT_EXIST) continue;
-    CServiceFailurePass failures(window);
-    DWORD dwState = entry.status.dwCurrentState;
-    DWORD dwStartType = kUnknownStartType;
-    std::string strGroup, strAccount;
-    if (failures.Add(nOpen)) {
-      failures.Add(manager.QueryStatus(&dwState, nullptr));
-      failures.Add(
-          manager.QueryConfig(&dwStartType, nullptr, nullptr, nullptr, &strGroup, &strAccount));
+  return listed;
+}
+
+CFillWriter::CFillWriter(ListFill fill) : m_fill(std::move(fill)) {
+  for (std::size_t i = 0; i < m_fill.services.size(); ++i) {
+    const FilledService& service = m_fill.services[i];
+    if (CategoryKeeps(m_fill.nCategory, service.dwState, service.dwStartType, service.logonText)) {
+      m_kept.push_back(i);
     }
-    manager.CloseService();
-    slot.RememberFailures(entry.serviceName, failures.Seen());
-
-    const std::string strLogon = LogonTypeName(strAccount);
-    if (!CategoryKeeps(nCategory, dwState, dwStartType, strLogon)) continue;
-    rows.Insert(nInserted, entry.displayName, StartTypeIcon(dwStartType));
-    rows.SetText(nInserted, kColServiceName, entry.serviceName);
-    rows.SetText(nInserted, kColState, StateName(dwState));
-    rows.SetText(nInserted, kColStartType, StartTypeName(dwStartType));
-    rows.SetText(nInserted, kColGroup, strGroup);
-    rows.SetText(nInserted, kColLogon, strLogon);
-    ++nInserted;
   }
-  rows.SortByDisplayName();
-  if (pCountLine) *pCountLine = CountLine(rows.Count(), nCategory);
+  // Inserted in byte order of display name, the rows are in their order
+  // from the first part written on, and no sort moves them afterwards.
+  std::stable_sort(m_kept.begin(), m_kept.end(), [this](std::size_t nLeft, std::size_t nRight) {
+    return CompareByDisplayName(m_fill.services[nLeft].displayName,
+                                m_fill.services[nRight].displayName) < 0;
+  });
+}
+
+bool CFillWriter::Write(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+                        const std::function<bool()>& keepGoing, std::string* pCountLine) {
+  CServiceSlotGuard guard(slot);
+  if (!m_bStarted) {
+    m_bStarted = true;
+    rows.DeleteAll();
+    // A fill tells every failure it meets; the refresh then tells none of
+    // them again while they keep repeating.
+    slot.ForgetAllFailures();
+    if (m_fill.nEnumerationFailure) window.ReportServiceError(m_fill.nEnumerationFailure);
+    for (const FilledService& service : m_fill.services) {
+      CServiceFailurePass failures(window);
+      for (int nCode : service.failures) failures.Add(nCode);
+      slot.RememberFailures(service.serviceName, failures.Seen());
+    }
+  }
+  for (; m_nWritten < m_kept.size(); ++m_nWritten) {
+    if (m_nWritten > m_nPartStart && !keepGoing()) {
+      m_nPartStart = m_nWritten;
+      return false;
+    }
+    const FilledService& service = m_fill.services[m_kept[m_nWritten]];
+    const int nRow = static_cast<int>(m_nWritten);
+    rows.Insert(nRow, service.displayName, StartTypeIcon(service.dwStartType));
+    rows.SetText(nRow, kColServiceName, service.serviceName);
+    rows.SetText(nRow, kColState, StateName(service.dwState));
+    rows.SetText(nRow, kColStartType, StartTypeName(service.dwStartType));
+    rows.SetText(nRow, kColGroup, service.loadOrderGroup);
+    rows.SetText(nRow, kColLogon, service.logonText);
+  }
+  if (pCountLine) *pCountLine = CountLine(rows.Count(), m_fill.nCategory);
   return true;
 }
 
-bool RefreshRows(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
-                 int& nSelectedItem) {
-  if (slot.IsBusy()) return false;
+void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
+               IServiceWindow& window, std::string* pCountLine) {
+  CFillWriter(fill).Write(slot, rows, window, [] { return true; }, pCountLine);
+}
+
+bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
+                  IServiceWindow& window, int& nSelectedItem) {
   CServiceSlotGuard guard(slot);
-  CServiceManager& manager = guard.Manager();
+  bool bAllWritten = true;
   bool bSelectedQueried = false;
   DWORD dwSelectedControls = 0;
-  for (int nRow = 0; nRow < rows.Count();) {
-    const std::string strName = rows.Text(nRow, kColServiceName);
-    const int nOpen = manager.OpenServiceByName(strName, kAccessRead);
-    if (nOpen == ERROR_SERVICE_DOES_NOT_EXIST) {
+  int nRow = 0;
+  for (const RowNews& row : news.rows) {
+    if (nRow >= rows.Count() || rows.Text(nRow, kColServiceName) != row.serviceName) {
+      bAllWritten = false;
+      ++nRow;
+      continue;
+    }
+    if (row.bVanished) {
       // Deleted by another program: the row goes, without a message.
-      slot.RememberFailures(strName, {});
+      slot.RememberFailures(row.serviceName, {});
       rows.Delete(nRow);
       if (nSelectedItem == nRow) {
         nSelectedItem = -1;
@@ -194,31 +207,47 @@ bool RefreshRows(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
       }
       continue;
     }
-    CServiceFailurePass failures(window, slot.ReportedFailures(strName));
-    if (failures.Add(nOpen)) {
-      DWORD dwState = 0, dwControls = 0, dwStartType = 0;
-      const bool bStatus = failures.Add(manager.QueryStatus(&dwState, &dwControls));
-      const bool bConfig = failures.Add(
-          manager.QueryConfig(&dwStartType, nullptr, nullptr, nullptr, nullptr, nullptr));
-      if (bStatus && nRow == nSelectedItem) {
-        bSelectedQueried = true;
-        dwSelectedControls = dwControls;
-      }
-      RewriteIfChanged(rows, nRow, bStatus ? StateName(dwState) : nullptr, bConfig,
-                       dwStartType);
+    // What was remembered of a service the manager was not asked about on
+    // this pass stays remembered.
+    if (row.bAsked) {
+      CServiceFailurePass failures(window, slot.ReportedFailures(row.serviceName));
+      for (int nCode : row.failures) failures.Add(nCode);
+      slot.RememberFailures(row.serviceName, failures.Seen());
     }
-    manager.CloseService();
-    slot.RememberFailures(strName, failures.Seen());
+    if (row.bStateRead && nRow == nSelectedItem) {
+      bSelectedQueried = true;
+      dwSelectedControls = row.dwControlsAccepted;
+    }
+    const RowRewrite rewrite =
+        ClassifyRowChange(rows.Text(nRow, kColState), rows.Text(nRow, kColStartType), row);
+    if (rewrite.bIcon) rows.SetIcon(nRow, StartTypeIcon(row.dwStartType));
+    if (rewrite.bState) rows.SetText(nRow, kColState, StateName(row.dwState));
+    if (rewrite.bIcon) rows.SetText(nRow, kColStartType, StartTypeName(row.dwStartType));
     ++nRow;
   }
   if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) {
-    // The accepted controls of the selected row come from its status query
-    // of this same tick.
+    // The accepted controls of the selected row come from this same pass.
     window.SetControlState(bSelectedQueried
                                ? ControlStateFor(rows.Text(nSelectedItem, kColState),
                                                  rows.Text(nSelectedItem, kColStartType),
                                                  dwSelectedControls)
                                : kControlNone);
   }
+  return bAllWritten && nRow == rows.Count();
+}
+
+bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
+                     IServiceRows& rows, IServiceWindow& window, std::string* pCountLine) {
+  if (!IsServiceCategory(nCategory)) return false;
+  CServiceSlotGuard guard(slot);
+  ApplyFill(reader.ReadFill(nCategory), slot, rows, window, pCountLine);
+  return true;
+}
+
+bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
+                 IServiceWindow& window, int& nSelectedItem) {
+  if (slot.IsBusy()) return false;
+  CServiceSlotGuard guard(slot);
+  ApplyRefresh(reader.ReadRefresh(ListRows(rows)), slot, rows, window, nSelectedItem);
   return true;
 }

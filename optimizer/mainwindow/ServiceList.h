@@ -2,15 +2,19 @@
 // the count line, the order of the rows, the 500 ms refresh and the
 // enabling of the start, pause and stop commands. Written against the rows
 // seam and the service slot, so it runs against the fake service manager
-// as well as in the window.
+// as well as in the window. What a fill or a refresh reads comes from
+// CServiceListReader (ServiceListReader.h); this writes it into the rows.
 #pragma once
 
 #include "common/WinTypes.h"
+#include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Item values of the category tree: 1000-1009 list system services,
 // 1010-1018 drivers.
@@ -81,25 +85,71 @@ std::string CountLine(int nRows, int nCategory);
 // Negative, zero or positive like strcmp.
 int CompareByDisplayName(const std::string& strLeft, const std::string& strRight);
 
-// Fills the rows with the services of one category, sorted by display name,
-// and gives the count line for static 1013 in *pCountLine. A value outside
-// 1000-1018 returns false and leaves the rows and *pCountLine as they were.
-// Failures are reported through window.ReportServiceError; a service whose
-// open fails is listed with what the enumeration gave (no further call is
-// made on it), and one that has vanished since the enumeration (1060) is
-// left out without a message. Holds the slot throughout.
-bool FillServiceList(int nCategory, CServiceSlot& slot, IServiceRows& rows,
-                     IServiceWindow& window, std::string* pCountLine);
+// Rewrites a row from what a refresh read: where the status read differs
+// from column 2 or the start type read from column 3, the row's icon
+// follows the start type and both texts are written again; nothing is
+// written otherwise. What was not read is left as it is.
+struct RowRewrite {
+  bool bRewrite;
+  bool bIcon;       // the start type was read: icon and column 3
+  bool bState;      // the status was read: column 2
+};
+RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& strRowStartType,
+                             const RowNews& news);
 
-// One tick of the 500 ms refresh. Rewrites the icon, status and start type
-// of exactly the rows whose status or start type changed, then sets the
-// control state of row nSelectedItem (when it is not -1; 0 when its service
-// could not be queried). Skips the whole
-// tick, returning false, while the slot is held (an operation or an earlier
-// tick is waiting in a message box). A failure already reported for a
+// The service names and start-type texts of the rows, for a refresh.
+std::vector<ListedRow> ListRows(const IServiceRows& rows);
+
+// Writes a fill into the rows: the services its category keeps, in byte
+// order of display name, and the count line for static 1013 in
+// *pCountLine. Every failure it met is reported through
+// window.ReportServiceError (each code once per service); a service whose
+// open failed is listed with what the enumeration gave. Holds the slot
+// throughout.
+void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
+               IServiceWindow& window, std::string* pCountLine);
+
+// ApplyFill a part at a time, so that the window can handle its input
+// between the parts: each list write takes the window's thread a while
+// under Wine, and a fill makes six per row.
+class CFillWriter {
+ public:
+  explicit CFillWriter(ListFill fill);
+  // The first call empties the rows and reports the failures; every call
+  // writes rows until keepGoing() says no (at least one row per call). True
+  // once every row is written (then *pCountLine is set); the slot is held
+  // during each call only.
+  bool Write(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+             const std::function<bool()>& keepGoing, std::string* pCountLine);
+
+ private:
+  ListFill m_fill;
+  std::vector<std::size_t> m_kept;  // the services the category keeps, in row order
+  bool m_bStarted = false;
+  std::size_t m_nWritten = 0;
+  std::size_t m_nPartStart = 0;
+};
+
+// Writes a refresh's news into the rows it was read for: exactly the rows
+// whose status or start type changed are rewritten (ClassifyRowChange);
+// then the control state of row nSelectedItem is set (when it is not -1; 0
+// when its service could not be queried). A failure already reported for a
 // service is not reported again while it keeps repeating. A row whose
-// service no longer exists (1060 on open) is removed without a message;
-// nSelectedItem follows the rows, and becomes -1 (control state 0) when
-// its own row is removed.
-bool RefreshRows(CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
-                 int& nSelectedItem);
+// service no longer exists is removed without a message; nSelectedItem
+// follows the rows, and becomes -1 (control state 0) when its own row is
+// removed. News of a row that no longer holds the service it was read for
+// is passed over: false then, and the reader is to look at every key on its
+// next pass. Holds the slot throughout.
+bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
+                  IServiceWindow& window, int& nSelectedItem);
+
+// Reads and writes a fill at once, on the calling thread. A value outside
+// 1000-1018 returns false and leaves the rows and *pCountLine as they were.
+bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
+                     IServiceRows& rows, IServiceWindow& window, std::string* pCountLine);
+
+// One tick of the 500 ms refresh, read and written at once on the calling
+// thread. Skips the whole tick, returning false, while the slot is held (an
+// operation or an earlier tick is waiting in a message box).
+bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
+                 IServiceWindow& window, int& nSelectedItem);

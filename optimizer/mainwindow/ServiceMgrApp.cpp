@@ -4,6 +4,7 @@
 #include "cli/CommandLineMain.h"
 #include "framework/SystemMessageBox.h"
 #include "service/SystemServiceControl.h"
+#include "startup/RunRegistry.h"
 
 #include <commctrl.h>
 
@@ -21,7 +22,9 @@ int CServiceMgrApp::Run() {
   SetResourceInstance(m_hInstance);
   CSystemServiceControl system;
   CSystemMessageBox messages;
+  CSystemRunRegistry registry;
   CServiceMgrDlg dlg(system, messages);
+  dlg.ReadListOnOwnThread(system, registry);
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;

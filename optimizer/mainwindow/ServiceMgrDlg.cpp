@@ -1,5 +1,6 @@
 #include "mainwindow/ServiceMgrDlg.h"
 
+#include "journal/HistoryDlg.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/configfile/ConfigFileDialogs.h"
 #include "knowledge/configfile/ConfigurationFile.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceOperations.h"
 #include "mainwindow/ProgressDlg.h"
+#include "mainwindow/RecordedApply.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
 #include "startup/RunRegistry.h"
@@ -227,6 +229,7 @@ CServiceMgrDlg::CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages
       m_responsiveSystem(system, m_hWnd),
       m_serviceManager(m_responsiveSystem, m_messages),
       m_slot(m_serviceManager),
+      m_listReader(m_serviceManager, nullptr),
       m_reporter(
           m_messages, [this] { return m_serviceManager.HasManager(); }, [this] { StopRefresh(); },
           [] { ::PostQuitMessage(0); }) {
@@ -299,10 +302,16 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   SetUpImagesAndColumns();
   BuildCategoryTree();
   LayoutWindow();
-  // The list of all services is filled once the window has been shown and
-  // painted, still fully transparent: after its first paint, or on the first
-  // fade-in tick, whichever comes first.
-  SetUpToolTips();
+  // The list of all services is filled, and the tips are set up, once the
+  // window has been shown and painted, still fully transparent: after its
+  // first paint, or on a fade-in tick once it is shown, whichever comes
+  // first (AfterFirstPaint).
+  if (m_pListSystem && m_pListRegistry) {
+    m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
+                                                         kListAnswerMessage);
+    // Without a thread the list is read on the window's thread.
+    if (!m_pListThread->Start()) m_pListThread.reset();
+  }
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
   // The keyboard starts in the list, not on a button that Enter would press.
@@ -357,6 +366,11 @@ void CServiceMgrDlg::BuildCategoryTree() {
   }
 }
 
+void CServiceMgrDlg::AfterFirstPaint() {
+  if (!m_toolTip.GetSafeHwnd()) SetUpToolTips();
+  if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+}
+
 void CServiceMgrDlg::SetUpToolTips() {
   m_toolTip.Create(m_hWnd);
   m_toolTip.Activate(true);
@@ -390,22 +404,111 @@ void CServiceMgrDlg::LayoutWindow() {
   Invalidate();
 }
 
+void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& registry) {
+  m_pListSystem = &system;
+  m_pListRegistry = &registry;
+}
+
 void CServiceMgrDlg::FillServiceList(int nCategory) {
   m_bListFilled = true;
+  if (!IsServiceCategory(nCategory)) return;
+  ++m_nListTicket;
+  if (m_pListThread) {
+    m_bListReady = false;
+    m_pFillWriter.reset();
+    KillTimer(kFillPartTimer);
+    m_list.DeleteAll();
+    m_list.SetRedraw(true);
+    // The rows are gone: none of them is selected, and the count line
+    // comes with the answer.
+    m_strCountLine.clear();
+    m_nSelectedItem = -1;
+    ClearServiceDetail();
+    m_pListThread->RequestFill(nCategory, m_nListTicket);
+    return;
+  }
+  CServiceSlotGuard guard(m_slot);
+  WriteFill(m_listReader.ReadFill(nCategory));
+}
+
+void CServiceMgrDlg::WriteFill(const ListFill& fill) {
+  // A list drawn after each of some hundred inserts keeps the window's
+  // thread busy for seconds: it is drawn once, when all rows are in.
+  m_list.SetRedraw(false);
   std::string strCountLine;
-  if (!::FillServiceList(nCategory, m_slot, m_list, *this, &strCountLine)) return;
+  ApplyFill(fill, m_slot, m_list, *this, &strCountLine);
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
   // The rows are new: none of them is selected.
   m_strCountLine = strCountLine;
   m_nSelectedItem = -1;
   ClearServiceDetail();
 }
 
+void CServiceMgrDlg::WriteFillPart() {
+  if (!m_pFillWriter || m_slot.IsBusy()) return;
+  LARGE_INTEGER frequency, start;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&start);
+  auto withinPart = [&] {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 <
+           kFillPartMilliseconds * static_cast<double>(frequency.QuadPart);
+  };
+  // Drawn once, when all rows are in.
+  m_list.SetRedraw(false);
+  std::string strCountLine;
+  if (!m_pFillWriter->Write(m_slot, m_list, *this, withinPart, &strCountLine)) return;
+  KillTimer(kFillPartTimer);
+  m_pFillWriter.reset();
+  m_list.SetRedraw(true);
+  m_list.Invalidate();
+  m_strCountLine = strCountLine;
+  // A row selected between two parts keeps its pane.
+  if (m_nSelectedItem == -1) ClearServiceDetail();
+  m_bListReady = true;
+}
+
 void CServiceMgrDlg::RefreshRows() {
-  const int nSelected = m_nSelectedItem;
-  ::RefreshRows(m_slot, m_list, *this, m_nSelectedItem);
+  if (!m_pListThread) {
+    const int nSelected = m_nSelectedItem;
+    ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
+    FollowDroppedSelection(nSelected);
+    return;
+  }
+  if (m_slot.IsBusy()) return;
+  TakeListAnswers();
+  if (!m_bListReady || !m_pListThread->IsIdle()) return;
+  if (m_pListThread->RequestRefresh(ListRows(m_list), m_bLookAtEveryKey, m_nListTicket)) {
+    m_bLookAtEveryKey = false;
+    m_nSlotUsesAsked = m_slot.Uses();
+  }
+}
+
+void CServiceMgrDlg::FollowDroppedSelection(int nSelectedBefore) {
   // The selected service was deleted by another program: its row is gone,
   // and the pane describes no service any more.
-  if (nSelected != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+  if (nSelectedBefore != -1 && m_nSelectedItem == -1) ClearServiceDetail();
+}
+
+void CServiceMgrDlg::TakeListAnswers() {
+  if (m_slot.IsBusy() || m_reporter.QuitRequested()) return;
+  for (ServiceListAnswer& answer : m_pListThread->TakeAnswers()) {
+    if (answer.nTicket != m_nListTicket) continue;
+    if (answer.bFill) {
+      m_pFillWriter = std::make_unique<CFillWriter>(std::move(answer.fill));
+      SetTimer(kFillPartTimer, USER_TIMER_MINIMUM);
+      WriteFillPart();
+      continue;
+    }
+    const int nSelected = m_nSelectedItem;
+    if (m_slot.Uses() != m_nSlotUsesAsked ||
+        !ApplyRefresh(answer.news, m_slot, m_list, *this, m_nSelectedItem)) {
+      m_bLookAtEveryKey = true;
+    }
+    FollowDroppedSelection(nSelected);
+  }
 }
 
 void CServiceMgrDlg::ClearServiceDetail() {
@@ -466,7 +569,11 @@ bool CServiceMgrDlg::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&
       result = 0;
       return true;
     case kFillListMessage:
-      if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+      AfterFirstPaint();
+      result = 0;
+      return true;
+    case kListAnswerMessage:
+      if (m_pListThread) TakeListAnswers();
       result = 0;
       return true;
     case kFollowSelectionMessage:
@@ -510,6 +617,9 @@ bool CServiceMgrDlg::OnCommand(WORD wId, WORD /*wCode*/, HWND /*hControl*/) {
       return true;
     case ID_STARTUP_ITEMS:
       RunStartupItems();
+      return true;
+    case ID_CHANGE_HISTORY:
+      RunChangeHistory();
       return true;
     case IDC_ABOUT:
     case ID_APP_ABOUT:
@@ -573,7 +683,7 @@ void CServiceMgrDlg::ControlSelectedRow(WORD wCommand) {
 void CServiceMgrDlg::DeleteSelectedRow() {
   FollowListSelection();
   const int nRows = m_list.Count();
-  DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages);
+  DeleteSelectedService(m_nSelectedItem, m_slot, m_list, *this, m_messages, &m_journal);
   if (m_list.Count() < nRows) {
     // The service is gone, and with it the row the pane described.
     m_nSelectedItem = -1;
@@ -586,6 +696,7 @@ void CServiceMgrDlg::ApplyToTickedRows(int nStartType, const char* pszNoRowText)
   if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages, pszNoRowText)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplyTickedRows;
+  m_strApplySource = TickedRowsSource(nStartType);
   RunProgressDialog();
   FollowListSelection();
 }
@@ -595,30 +706,25 @@ void CServiceMgrDlg::ApplyToSelectedRow(int nStartType) {
   if (!RequireSelectedRow(m_nSelectedItem, m_list, m_messages)) return;
   m_nApplyValue = nStartType;
   m_nApplyMode = kApplySelectedRow;
+  m_strApplySource = SelectedRowSource(nStartType);
   ApplyStartTypes();
   FollowListSelection();
 }
 
 void CServiceMgrDlg::ApplyStartTypes() {
-  switch (m_nApplyMode) {
-    case kApplyProfile: {
-      CServiceSlotGuard guard(m_slot);
-      CReportFailedChanges observer([this](int nCode) { ReportServiceError(nCode); });
-      ::ApplyProfile(guard.Manager(), m_nApplyValue, observer);
-      return;
-    }
-    case kApplyFile: {
-      CServiceSlotGuard guard(m_slot);
-      ::ApplyConfigurationFile(guard.Manager(), m_strImportPath, m_toolMessages);
-      return;
-    }
-  }
-  ::ApplyStartTypes(m_nApplyMode, m_nApplyValue, m_nSelectedItem, m_slot, m_list, *this);
+  ApplyRequest request;
+  request.nMode = m_nApplyMode;
+  request.nValue = m_nApplyValue;
+  request.nSelectedItem = m_nSelectedItem;
+  request.strPath = m_strImportPath;
+  request.strSource = m_strApplySource;
+  m_undoResult = ApplyStartTypesRecorded(request, m_slot, m_list, *this, m_toolMessages, m_journal);
 }
 
 void CServiceMgrDlg::ApplyProfile(int nProfile) {
   m_nApplyMode = kApplyProfile;
   m_nApplyValue = nProfile;
+  m_strApplySource = ProfileSource(nProfile);
   RunProgressDialog();
 }
 
@@ -626,7 +732,18 @@ void CServiceMgrDlg::ApplyConfigurationFile(const std::string& strPath) {
   m_strImportPath = strPath;
   m_nApplyValue = 0;
   m_nApplyMode = kApplyFile;
+  // The wizard applies its answers as a file.
+  m_strApplySource = m_bWizardOpen ? std::string(kWizardSource) : ImportSource(strPath);
   RunProgressDialog();
+}
+
+UndoResult CServiceMgrDlg::UndoChangeSet(int number) {
+  m_nApplyMode = kApplyUndo;
+  m_nApplyValue = number;
+  m_undoResult = UndoResult();
+  m_undoResult.error = "撤销未能进行, 没有更改任何服务。";
+  RunProgressDialog();
+  return m_undoResult;
 }
 
 HWND CServiceMgrDlg::FileDialogOwner() const {
@@ -660,12 +777,19 @@ void CServiceMgrDlg::RunOptimizeWizard() {
   // the slot while it is open, so the refresh waits until it is closed.
   CServiceSlotGuard guard(m_slot);
   COptimizeWizardDlg dlg(*this, m_toolMessages, guard.Manager(), m_answerFiles, VersionQuery(), m_hWnd);
+  m_bWizardOpen = true;
   dlg.DoModal();
+  m_bWizardOpen = false;
 }
 
 void CServiceMgrDlg::RunStartupItems() {
   CSystemRunRegistry registry;
   CStartupDlg dlg(registry, m_toolMessages, m_hWnd);
+  dlg.DoModal();
+}
+
+void CServiceMgrDlg::RunChangeHistory() {
+  CChangeHistoryDlg dlg(m_journal, *this, m_toolMessages, m_hWnd);
   dlg.DoModal();
 }
 
@@ -774,8 +898,12 @@ void CServiceMgrDlg::OnCategoryKeyDown(WORD wKey) {
 void CServiceMgrDlg::OnTimer(UINT_PTR nId) {
   if (nId == kRefreshTimer) {
     RefreshRows();
+  } else if (nId == kFillPartTimer) {
+    WriteFillPart();
   } else if (nId == kFadeInTimer) {
-    if (!m_bListFilled) FillServiceList(kCategoryAllServices);
+    // The first tick can come before the modal loop has shown the window:
+    // the list is filled once the window is on the screen.
+    if (IsWindowVisible()) AfterFirstPaint();
     if (m_nAlpha >= 255) {
       m_nAlpha = 255;
       KillTimer(kFadeInTimer);
@@ -825,5 +953,7 @@ bool CServiceMgrDlg::OnSysCommand(UINT nId, LPARAM /*lParam*/) {
 
 void CServiceMgrDlg::OnDestroy() {
   KillTimer(kRefreshTimer);
+  KillTimer(kFillPartTimer);
+  m_pListThread.reset();
   CSkinDialog::OnDestroy();
 }

@@ -6,33 +6,45 @@
 
 #include "framework/Controls.h"
 #include "framework/MessageBoxApi.h"
+#include "journal/HistoryView.h"
 #include "knowledge/ConfigurationHost.h"
 #include "knowledge/wizard/AnswerFileApi.h"
 #include "knowledge/wizard/SystemVersion.h"
 #include "mainwindow/ResponsiveServiceControl.h"
 #include "mainwindow/ServiceErrorReporter.h"
+#include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceListCtrl.h"
+#include "mainwindow/ServiceListReader.h"
+#include "mainwindow/ServiceListThread.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 #include "service/ServiceControl.h"
 #include "service/ServiceManager.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinDialog.h"
+#include "startup/RunRegistry.h"
 
+#include <memory>
 #include <string>
 
 // Timers of the main dialog.
 constexpr UINT_PTR kRefreshTimer = 1;   // every 500 ms: RefreshRows
 constexpr UINT_PTR kFadeInTimer = 2;    // every 10 ms while the window opens
 constexpr UINT_PTR kFadeOutTimer = 3;   // every 50 ms before it closes
+constexpr UINT_PTR kFillPartTimer = 4;  // the next part of a fill being written
 constexpr UINT kRefreshInterval = 500;
 constexpr UINT kFadeInInterval = 10;
 constexpr UINT kFadeOutInterval = 50;
+// A part of a fill takes the window's thread this long at most (and one
+// row more); the window's input is handled between the parts.
+constexpr double kFillPartMilliseconds = 15;
 // Posted by the first paint: the list of all services is filled then.
 constexpr UINT kFillListMessage = WM_APP + 1;
+// Posted by the list's reading thread when it has an answer.
+constexpr UINT kListAnswerMessage = WM_APP + 2;
 // Posted when the list's selection moved while work held the service slot:
 // the detail pane follows once that work is done.
-constexpr UINT kFollowSelectionMessage = WM_APP + 2;
+constexpr UINT kFollowSelectionMessage = WM_APP + 3;
 
 // The screen width that selects the compact layout.
 constexpr int kCompactScreenWidth = 800;
@@ -54,10 +66,20 @@ class CActiveOwnerMessageBox : public IMessageBoxApi {
   const HWND& m_hFallback;
 };
 
-class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfigurationHost {
+class CServiceMgrDlg : public CSkinDialog,
+                       public IServiceWindow,
+                       public IConfigurationHost,
+                       public IChangeHistoryHost {
  public:
   CServiceMgrDlg(IServiceControl& system, IMessageBoxApi& messages, HWND hParent = nullptr);
   ~CServiceMgrDlg() override;
+
+  // Before the window is created: the list is read on a thread of its own
+  // through these seams (which that thread calls), with the services key
+  // watched, and the window's thread only writes the rows. Without it the
+  // list is read on the window's thread at once, every start type through
+  // the window's manager (as the tests drive it).
+  void ReadListOnOwnThread(IServiceControl& system, IRunRegistry& registry);
 
   // IServiceWindow
   void ReportServiceError(int nCode) override;
@@ -70,14 +92,21 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void ApplyProfile(int nProfile) override;
   void ApplyConfigurationFile(const std::string& strPath) override;
 
+  // IChangeHistoryHost: the undo (apply mode 5) in the progress dialog.
+  UndoResult UndoChangeSet(int number) override;
+
   // The import command: the open dialog, then the chosen file applied.
   void ImportConfiguration();
 
   void SetWindowAlpha(int nAlpha);
   void LayoutWindow();
   // The rows of category nCategory. The window fills the list of all
-  // services itself on its first fade-in tick, after its first paint.
+  // services itself after its first paint (or on a fade-in tick once it is
+  // shown, where no paint comes). Read on the list's own thread, the rows
+  // are emptied at once and written when the answer comes.
   void FillServiceList(int nCategory);
+  // Timer 1: one refresh, or on the list's own thread the rows asked about
+  // (their news are written when the answer comes).
   void RefreshRows();
   void ShowServiceDetail();
   // The pane with no service selected: the count line of the list in static
@@ -86,7 +115,8 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   // Sets start types by m_nApplyMode and m_nApplyValue: 1 the ticked rows,
   // 2 the selected row, 3 profile m_nApplyValue (failed changes reported),
   // 4 the file m_strImportPath (nothing reported but a file that cannot be
-  // opened).
+  // opened), 5 the undo of change set m_nApplyValue. What is about to
+  // change is written to the change journal first (RecordedApply.h).
   void ApplyStartTypes();
   const std::string& GetImportPath() const { return m_strImportPath; }
 
@@ -130,6 +160,9 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void SetUpImagesAndColumns();
   void BuildCategoryTree();
   void SetUpToolTips();
+  // What the first paint does not show: the tips, and the list of all
+  // services unless a category was filled already.
+  void AfterFirstPaint();
   void ShowAboutBox();
   // Makes the list's selected row the selection, with its detail pane and
   // control state, when it moved.
@@ -147,8 +180,19 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   void RunQuickConfiguration();
   void RunOptimizeWizard();
   void RunStartupItems();
+  void RunChangeHistory();
   // The owner of a file dialog: the dialog the user is in.
   HWND FileDialogOwner() const;
+  // Writes a fill into the rows, and its count line.
+  void WriteFill(const ListFill& fill);
+  // The next part of the fill m_pFillWriter writes; the last one draws the
+  // list and writes the count line.
+  void WriteFillPart();
+  // Writes the answers of the list's thread into the rows, unless some work
+  // holds the slot (the next refresh tick takes them then).
+  void TakeListAnswers();
+  // Clears the pane when a refresh dropped the row selected before it.
+  void FollowDroppedSelection(int nSelectedBefore);
 
   COwnedMessageBox m_messages;
   // The boxes of the tool dialogs and their file dialogs.
@@ -159,8 +203,29 @@ class CServiceMgrDlg : public CSkinDialog, public IServiceWindow, public IConfig
   CResponsiveServiceControl m_responsiveSystem;
   CServiceManager m_serviceManager;
   CServiceSlot m_slot;
+  // Reads the list on the window's thread, unless m_pListThread does.
+  CServiceListReader m_listReader;
+  IServiceControl* m_pListSystem = nullptr;
+  IRunRegistry* m_pListRegistry = nullptr;
+  std::unique_ptr<CServiceListThread> m_pListThread;
+  // Every fill takes a new ticket; answers to older ones are dropped.
+  unsigned m_nListTicket = 0;
+  // The answer of the last fill was written.
+  bool m_bListReady = false;
+  // The answer of the last fill while it is written a part at a time.
+  std::unique_ptr<CFillWriter> m_pFillWriter;
+  // The slot's uses when the last refresh was asked for: news read before
+  // some work took the slot are dropped, and every key looked at next time.
+  unsigned m_nSlotUsesAsked = 0;
+  bool m_bLookAtEveryKey = false;
   CServiceErrorReporter m_reporter;
   std::string m_strImportPath;
+  // What started the change m_nApplyMode asks for, as the journal names it.
+  std::string m_strApplySource;
+  CSystemJournalFiles m_journalFiles;
+  CChangeJournal m_journal{m_journalFiles};
+  UndoResult m_undoResult;
+  bool m_bWizardOpen = false;
   CServiceListCtrl m_list;
   // Controls 1044, 1023, 1008, 1006, 1005, 1042, 1043, 1022, 1021, 1020,
   // 1001, 1002, 1000, 1011, 1010, 1009, 1007.

@@ -68,19 +68,33 @@ RowAfterFailure FollowFailure(int nCode, int nRow, bool bSelected, CServiceManag
 // Steps of both modes for one row: open, the new type shown before the
 // change is made, the change, the icon. False when the service could not
 // be opened or the change failed; the row then shows what the manager
-// reports, or is gone.
+// reports, or is gone. The outcome goes to observer, when there is one,
+// before the row is read again.
 bool ApplyStartTypeToRow(DWORD nStartType, int nRow, bool bSelected, CServiceManager& manager,
-                         IServiceRows& rows, IServiceWindow& window, RowAfterFailure* pAfter) {
+                         IServiceRows& rows, IServiceWindow& window, IStartTypeObserver* observer,
+                         RowAfterFailure* pAfter) {
   *pAfter = RowAfterFailure::kKept;
-  const std::string strName = rows.Text(nRow, kColServiceName);
-  if (const int nOpen = manager.OpenServiceByName(strName, kAccessChangeStartType)) {
+  StartTypeOutcome outcome;
+  outcome.serviceName = rows.Text(nRow, kColServiceName);
+  if (const int nOpen = manager.OpenServiceByName(outcome.serviceName, kAccessChangeStartType)) {
+    outcome.kind = nOpen == ERROR_SERVICE_DOES_NOT_EXIST ? StartTypeOutcomeKind::kNotInstalled
+                                                         : StartTypeOutcomeKind::kFailed;
+    outcome.code = nOpen;
+    if (observer) observer->OnOutcome(outcome);
     window.ReportServiceError(nOpen);
     *pAfter = FollowFailure(nOpen, nRow, bSelected, manager, rows, window);
     return false;
   }
   const std::string strType = StartTypeName(nStartType);
   rows.SetText(nRow, kColStartType, strType);
-  const int nCode = manager.SetStartType(StartTypeFromName(strType));
+  outcome.newStartType = StartTypeFromName(strType);
+  const int nCode = manager.SetStartType(outcome.newStartType);
+  if (nCode) {
+    outcome.kind = StartTypeOutcomeKind::kFailed;
+    outcome.failedStep = StartTypeStep::kChange;
+    outcome.code = nCode;
+  }
+  if (observer) observer->OnOutcome(outcome);
   rows.SetIcon(nRow, StartTypeIcon(nStartType));
   if (nCode) {
     window.ReportServiceError(nCode);
@@ -136,7 +150,7 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
 }
 
 bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRows& rows,
-                                IServiceWindow& window) {
+                                IServiceWindow& window, IStartTypeObserver* observer) {
   if (!IsSettableStartType(nStartType)) return false;
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
@@ -146,7 +160,7 @@ bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRo
       continue;
     }
     RowAfterFailure after;
-    ApplyStartTypeToRow(nStartType, nRow, false, manager, rows, window, &after);
+    ApplyStartTypeToRow(nStartType, nRow, false, manager, rows, window, observer, &after);
     manager.CloseService();
     if (after == RowAfterFailure::kRemoved) continue;
     rows.SetTicked(nRow, false);
@@ -156,14 +170,15 @@ bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRo
 }
 
 bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSlot& slot,
-                                 IServiceRows& rows, IServiceWindow& window) {
+                                 IServiceRows& rows, IServiceWindow& window,
+                                 IStartTypeObserver* observer) {
   if (!IsSettableStartType(nStartType) || nSelectedItem < 0 || nSelectedItem >= rows.Count()) {
     return false;
   }
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
   RowAfterFailure after;
-  if (ApplyStartTypeToRow(nStartType, nSelectedItem, true, manager, rows, window, &after)) {
+  if (ApplyStartTypeToRow(nStartType, nSelectedItem, true, manager, rows, window, observer, &after)) {
     // The rule without accepted controls, which matter to running services
     // only, and those keep their control state.
     const std::string strState = rows.Text(nSelectedItem, kColState);
@@ -177,18 +192,19 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
 }
 
 bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window) {
+                     IServiceRows& rows, IServiceWindow& window, IStartTypeObserver* observer) {
   const auto nStartType = static_cast<DWORD>(nApplyValue);
   switch (nApplyMode) {
-    case kApplyTickedRows: return ApplyStartTypeToTickedRows(nStartType, slot, rows, window);
+    case kApplyTickedRows:
+      return ApplyStartTypeToTickedRows(nStartType, slot, rows, window, observer);
     case kApplySelectedRow:
-      return ApplyStartTypeToSelectedRow(nStartType, nSelectedItem, slot, rows, window);
+      return ApplyStartTypeToSelectedRow(nStartType, nSelectedItem, slot, rows, window, observer);
     default: return false;
   }
 }
 
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
-                           IServiceWindow& window, IMessageBoxApi& messages) {
+                           IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal* journal) {
   if (!RequireSelectedRow(nSelectedItem, rows, messages)) return false;
   if (messages.MessageBoxA(nullptr, kTextDeleteQuestion, kServiceFailureCaption,
                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
@@ -196,22 +212,33 @@ bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows&
   }
   window.StopRefresh();
   bool bDeleted = false;
+  CJournaledDeletion record(journal);
+  bool bRecorded = true;
   {
     CServiceSlotGuard guard(slot);
     CServiceManager& manager = guard.Manager();
     const std::string strName = rows.Text(nSelectedItem, kColServiceName);
     int nCode = manager.OpenServiceByName(strName, kAccessDelete);
-    if (nCode == 0) nCode = manager.StopAndDelete();
+    // Nothing is deleted without its record; that is told below, once the
+    // service is closed.
+    if (nCode == 0) bRecorded = record.Begin(manager, strName, kDeleteSource);
+    if (nCode == 0 && bRecorded) {
+      nCode = manager.StopAndDelete();
+      record.Finish(nCode);
+    }
     if (nCode) {
       window.ReportServiceError(nCode);
       if (FollowFailure(nCode, nSelectedItem, true, manager, rows, window) ==
           RowAfterFailure::kRemoved) {
         nSelectedItem = -1;
       }
-    } else {
+    } else if (bRecorded) {
       bDeleted = true;
     }
     manager.CloseService();
+  }
+  if (!bRecorded) {
+    ShowPrompt(messages, (std::string(kJournalStoppedText) + "\n" + record.Error()).c_str());
   }
   if (bDeleted) {
     ShowPrompt(messages, kTextDeleted);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "common/WinTypes.h"
+#include "journal/JournaledChange.h"
+#include "knowledge/StartTypeApply.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 #include "framework/MessageBoxApi.h"
@@ -29,6 +31,7 @@ enum ApplyMode : int {
   kApplySelectedRow = 2,
   kApplyProfile = 3,
   kApplyFile = 4,
+  kApplyUndo = 5,  // taking back the change set m_nApplyValue
 };
 
 // Messages of the operations (caption "提示", exclamation icon).
@@ -38,6 +41,8 @@ constexpr char kTextUnknownError[] = "未知错误!";
 constexpr char kTextDeleteQuestion[] =
     "警告:删除此服务将会造成此服务不可恢复,并有可能造成系统故障,您是否有200%的把握?";
 constexpr char kTextDeleted[] = "删除成功!";
+// The source of a deletion's change set.
+constexpr char kDeleteSource[] = "删除服务";
 
 // Shows a message with the operations' caption and icon.
 void ShowPrompt(IMessageBoxApi& messages, const char* pszText);
@@ -71,9 +76,10 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
 // row, in row order: column 3 and the icon show the new type, then the
 // change is made, and the tick is removed. A row whose change failed shows
 // the type the manager reports; one whose service cannot be opened keeps its
-// texts and loses its tick. False, with nothing done, for any other start type.
+// texts and loses its tick. False, with nothing done, for any other start
+// type. Each service's outcome also goes to observer, when there is one.
 bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRows& rows,
-                                IServiceWindow& window);
+                                IServiceWindow& window, IStartTypeObserver* observer = nullptr);
 
 // The same for row nSelectedItem, whose tick is left alone; then the
 // control state from the row's texts: "已启动" keeps it, stopped gives 100
@@ -81,11 +87,13 @@ bool ApplyStartTypeToTickedRows(DWORD nStartType, CServiceSlot& slot, IServiceRo
 // the service cannot be opened, the row and the control state stay as they
 // were. False, with nothing done, for another start type or no row.
 bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSlot& slot,
-                                 IServiceRows& rows, IServiceWindow& window);
+                                 IServiceRows& rows, IServiceWindow& window,
+                                 IStartTypeObserver* observer = nullptr);
 
 // m_nApplyMode 1 or 2 with operand m_nApplyValue; false for other modes.
 bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window);
+                     IServiceRows& rows, IServiceWindow& window,
+                     IStartTypeObserver* observer = nullptr);
 
 // Deletes the service of row nSelectedItem after the Yes/No question. The
 // refresh is stopped after a Yes and started again at the end in every
@@ -93,6 +101,9 @@ bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServic
 // the row is removed and nSelectedItem becomes -1; true then. A service
 // deleted by another program meanwhile loses its row too (nSelectedItem
 // -1). No row: "请选择服务!". Any answer but Yes: no service call, refresh
-// untouched.
+// untouched. With a journal, the service's configuration is written to it
+// before the deletion, and the outcome after; when it cannot be, the
+// service is not deleted and the message says why.
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
-                           IServiceWindow& window, IMessageBoxApi& messages);
+                           IServiceWindow& window, IMessageBoxApi& messages,
+                           CChangeJournal* journal = nullptr);

@@ -27,6 +27,9 @@ class CServiceSlot {
   CServiceManager& Manager() { return m_manager; }
   // True while some piece of work holds the slot.
   bool IsBusy() const { return m_nHolders > 0; }
+  // How often the slot was taken: what was read of the services before
+  // some work took it may be out of date after it.
+  unsigned Uses() const { return m_nUses; }
 
   // The failure codes last seen for a service by the fill or the refresh.
   const std::set<int>& ReportedFailures(const std::string& strServiceName) const;
@@ -38,13 +41,17 @@ class CServiceSlot {
   friend class CServiceSlotGuard;
   CServiceManager& m_manager;
   int m_nHolders = 0;
+  unsigned m_nUses = 0;
   std::map<std::string, std::set<int>> m_reported;
 };
 
 // Holds the slot for its lifetime; guards nest.
 class CServiceSlotGuard {
  public:
-  explicit CServiceSlotGuard(CServiceSlot& slot) : m_slot(slot) { ++m_slot.m_nHolders; }
+  explicit CServiceSlotGuard(CServiceSlot& slot) : m_slot(slot) {
+    ++m_slot.m_nHolders;
+    ++m_slot.m_nUses;
+  }
   ~CServiceSlotGuard() { --m_slot.m_nHolders; }
   CServiceSlotGuard(const CServiceSlotGuard&) = delete;
   CServiceSlotGuard& operator=(const CServiceSlotGuard&) = delete;

@@ -211,3 +211,45 @@ int CServiceManager::EnumerateDependents(std::vector<ServiceEntry>* entries) {
   CopyEntries(buffer, count, entries);
   return code;
 }
+
+int CServiceManager::EnumerateStates(DWORD serviceType, std::vector<ServiceEntry>* entries) {
+  entries->clear();
+  if (serviceType != m_dwStateType) {
+    m_stateBuffer.clear();
+    m_nStateCount = 0;
+  }
+  m_dwStateType = serviceType;
+  int code = 0;
+  for (int round = 0; round < kEnumerationRounds; ++round) {
+    const bool bMeasured = m_stateBuffer.empty();
+    if (bMeasured) {
+      DWORD bytesNeeded = 0, count = 0, resume = 0;
+      m_system.EnumServicesStatusA(m_hSCManager, serviceType, SERVICE_STATE_ALL, nullptr, 0,
+                                   &bytesNeeded, &count, &resume);
+      m_stateBuffer = EnumerationBuffer(bytesNeeded);
+    }
+    DWORD bytesNeeded = 0, count = 0, resume = 0;
+    if (m_system.EnumServicesStatusA(
+            m_hSCManager, serviceType, SERVICE_STATE_ALL,
+            reinterpret_cast<EnumServiceStatusRecord*>(m_stateBuffer.data()),
+            static_cast<DWORD>(m_stateBuffer.size()), &bytesNeeded, &count, &resume)) {
+      CopyEntries(m_stateBuffer, count, entries);
+      // Services went away: the buffer is measured again next time, so that
+      // it does not stay larger than the answer.
+      if (count < m_nStateCount) m_stateBuffer.clear();
+      m_nStateCount = count;
+      return 0;
+    }
+    code = LastError();
+    // Services that came since the buffer was measured do not fit: Windows
+    // says ERROR_MORE_DATA, Wine ERROR_INVALID_PARAMETER. The entries that
+    // did fit are not used; the buffer is measured again and the whole list
+    // asked for.
+    const bool bTooSmall = code == ERROR_MORE_DATA ||
+                           (!bMeasured && (code == ERROR_INSUFFICIENT_BUFFER ||
+                                           code == ERROR_INVALID_PARAMETER));
+    if (!bTooSmall) break;
+    m_stateBuffer.clear();
+  }
+  return code;
+}

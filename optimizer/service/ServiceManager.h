@@ -87,6 +87,11 @@ class CServiceManager {
   int EnumerateServices(DWORD serviceType, std::vector<ServiceEntry>* entries);
   // Services that depend on the open service (opened with kAccessDetail).
   int EnumerateDependents(std::vector<ServiceEntry>* entries);
+  // The same services as EnumerateServices with their current status, in
+  // one call into a buffer kept from call to call at the size the manager
+  // last asked for: the periodic refresh asks this twice a second, and the
+  // manager copies the caller's whole buffer however little it fills.
+  int EnumerateStates(DWORD serviceType, std::vector<ServiceEntry>* entries);
 
  private:
   int LastError() { return static_cast<int>(m_system.GetLastError()); }
@@ -105,4 +110,9 @@ class CServiceManager {
   BYTE* m_pDescriptionBuffer = nullptr;
   DWORD m_cbConfigBuffer = 0;
   DWORD m_cbDescriptionBuffer = 0;
+  // EnumerateStates' buffer, for the kind of service it last listed; empty
+  // when it is to be measured again.
+  std::vector<BYTE> m_stateBuffer;
+  DWORD m_dwStateType = 0;
+  DWORD m_nStateCount = 0;
 };

@@ -1,6 +1,9 @@
-// The registry as the startup-items tool reaches it: the calls it makes, in
-// their Win32 shape, and the system's conversion of the names and commands
-// it shows into code page 936. The Windows build binds them to the system
+// The registry as the optimizer reaches it, in the Win32 shape of its calls:
+// the startup-items tool's calls on the Run keys and the system's conversion
+// of the names and commands it shows into code page 936; and the service
+// list's reads of the services key, with the change notification it watches
+// that key with and the event the notification signals. The Windows build
+// binds them to the system
 // (CSystemRunRegistry); tests bind them to startup/testing/FakeRunRegistry.h.
 //
 // Value names are read and deleted in their exact UTF-16 form: a name may
@@ -21,6 +24,17 @@ struct UNICODE_STRING {
   USHORT MaximumLength;  // bytes
   WCHAR* Buffer;
 };
+#endif
+
+#ifndef _WIN32
+struct _SECURITY_ATTRIBUTES;
+typedef _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+#define KEY_NOTIFY 0x0010
+#define REG_NOTIFY_CHANGE_NAME 0x00000001
+#define REG_NOTIFY_CHANGE_LAST_SET 0x00000004
+#define WAIT_OBJECT_0 0
+#define WAIT_TIMEOUT 258
+#define WAIT_FAILED 0xFFFFFFFFu
 #endif
 
 // NtDeleteValueKey's answer for a name the key does not have.
@@ -48,6 +62,14 @@ class IRunRegistry {
   virtual int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
                                   int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                   LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) = 0;
+  virtual LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
+                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) = 0;
+  virtual LONG RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter,
+                                       HANDLE hEvent, BOOL fAsynchronous) = 0;
+  virtual HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                              BOOL bInitialState, LPCSTR lpName) = 0;
+  virtual DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) = 0;
+  virtual BOOL CloseHandle(HANDLE hObject) = 0;
 };
 
 #ifdef _WIN32
@@ -69,5 +91,13 @@ class CSystemRunRegistry final : public IRunRegistry {
   int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                           LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                           LPBOOL lpUsedDefaultChar) override;
+  LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                        LPBYTE lpData, LPDWORD lpcbData) override;
+  LONG RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter,
+                               HANDLE hEvent, BOOL fAsynchronous) override;
+  HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                      BOOL bInitialState, LPCSTR lpName) override;
+  DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) override;
+  BOOL CloseHandle(HANDLE hObject) override;
 };
 #endif

@@ -1,5 +1,6 @@
 #include "startup/StartupDlg.h"
 
+#include "common/LateBound.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
 
@@ -9,8 +10,15 @@ class CSystemFileIcons : public IFileIcons {
  public:
   DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi,
                            UINT cbFileInfo, UINT uFlags) override {
-    return ::SHGetFileInfoA(pszPath, dwFileAttributes, psfi, cbFileInfo, uFlags);
+    using GetFileInfoFunction = DWORD_PTR(WINAPI*)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT);
+    const GetFileInfoFunction pfnGetFileInfo =
+        LateBound<GetFileInfoFunction>(m_hShell32, "shell32.dll", "SHGetFileInfoA");
+    return pfnGetFileInfo ? pfnGetFileInfo(pszPath, dwFileAttributes, psfi, cbFileInfo, uFlags)
+                          : 0;
   }
+
+ private:
+  HMODULE m_hShell32 = nullptr;
 };
 
 }  // namespace

@@ -45,3 +45,25 @@ int CSystemRunRegistry::WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWST
   return ::WideCharToMultiByte(CodePage, dwFlags, lpWideCharStr, cchWideChar, lpMultiByteStr,
                                cbMultiByte, lpDefaultChar, lpUsedDefaultChar);
 }
+
+LONG CSystemRunRegistry::RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
+                                          LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  return ::RegQueryValueExA(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+}
+
+LONG CSystemRunRegistry::RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree,
+                                                 DWORD dwNotifyFilter, HANDLE hEvent,
+                                                 BOOL fAsynchronous) {
+  return ::RegNotifyChangeKeyValue(hKey, bWatchSubtree, dwNotifyFilter, hEvent, fAsynchronous);
+}
+
+HANDLE CSystemRunRegistry::CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes,
+                                        BOOL bManualReset, BOOL bInitialState, LPCSTR lpName) {
+  return ::CreateEventA(lpEventAttributes, bManualReset, bInitialState, lpName);
+}
+
+DWORD CSystemRunRegistry::WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+  return ::WaitForSingleObject(hHandle, dwMilliseconds);
+}
+
+BOOL CSystemRunRegistry::CloseHandle(HANDLE hObject) { return ::CloseHandle(hObject); }

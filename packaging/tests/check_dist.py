@@ -107,6 +107,7 @@ def check_zip(path, arch, version, numbers):
         for command in ("Kelvane.exe /export baseline.svc",
                         "Kelvane.exe /import baseline.svc /report result.txt",
                         "Kelvane.exe /profile 5 /backup before.svc",
+                        "Kelvane.exe /history", "Kelvane.exe /undo",
                         "Dialnest-Kelvane-%s-%s-setup.exe /S" % (version, arch),
                         "uninstall.exe /S", "/REMOVESETTINGS"):
             check(any(command in line for line in lines), "README.txt does not show %r" % command)

@@ -124,3 +124,12 @@
 #define IDC_STARTUP_EXIT 1040
 #define IDC_STARTUP_DELETE 1041
 #define IDC_RUN_DETAIL 1013
+
+// The change history: the sets of the journal and their undo
+#define IDD_CHANGE_HISTORY 190
+#define IDC_HISTORY_SETS 1056
+#define IDC_HISTORY_SERVICES 1057
+#define IDC_HISTORY_UNDO 1058
+#define IDC_HISTORY_CLOSE 1059
+#define IDC_HISTORY_NOTE 1060
+#define ID_CHANGE_HISTORY 32790

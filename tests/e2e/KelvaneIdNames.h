@@ -29,6 +29,9 @@ inline const TIdName kIdNames[] = {
     // The tools' dialogs.
     KV_ID_NAME(IDC_PROFILE_FIRST), KV_ID_NAME(IDC_QUICKCONFIG_CANCEL), KV_ID_NAME(IDC_WIZARD_QUESTION),
     KV_ID_NAME(IDC_WIZARD_EXIT), KV_ID_NAME(IDC_STARTUP_EXIT),
+    // The history of changes.
+    KV_ID_NAME(ID_CHANGE_HISTORY), KV_ID_NAME(IDC_HISTORY_SETS), KV_ID_NAME(IDC_HISTORY_SERVICES),
+    KV_ID_NAME(IDC_HISTORY_UNDO), KV_ID_NAME(IDC_HISTORY_CLOSE),
     // The system's: the buttons of dialogs and message boxes, and the file name field
     // of the system's file dialogs.
     KV_ID_NAME(IDOK), KV_ID_NAME(IDCANCEL), KV_ID_NAME(IDYES), KV_ID_NAME(IDNO), {"FILE_NAME_FIELD", cmb13},

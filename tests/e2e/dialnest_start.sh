@@ -1,7 +1,6 @@
 # Dialnest opens with its stored settings: address, a Chinese account name,
-# the remembered password and the route option; the two options are written
-# again with the same meaning (stored here as REG_EXPAND_SZ, which the program
-# reads like REG_SZ and writes back as REG_SZ).
+# the remembered password and the route option (stored here as REG_EXPAND_SZ,
+# which the program reads like REG_SZ); nothing is written at start.
 source "$(dirname "$0")/lib.sh"
 
 reset_settings
@@ -19,10 +18,9 @@ expect_field remember 1
 expect_field routes 1
 expect_field connect 1
 expect_field disconnect 0
-expect_value Flag "REG_SZ 1"
-expect_value Password "REG_SZ $secret_hex"
-expect_value UserRouteTable "REG_SZ 1"
-# Not written at start.
+expect_value Flag "REG_EXPAND_SZ 1"
+expect_value Password "REG_EXPAND_SZ $secret_hex"
+expect_value UserRouteTable "REG_EXPAND_SZ 1"
 expect_value IP "REG_SZ 10.0.0.1"
 expect_value UserName "REG_SZ 张三"
 screenshot dialnest-main

@@ -13,7 +13,8 @@
 //   dnprobe command NAME                 WM_COMMAND of a menu item
 //
 // Names: ip, user, password, remember, routes, connect, disconnect (controls);
-// exit, help-bug, help-about (menu commands).
+// exit, menu-connect, menu-disconnect, help-bug, help-about (menu commands,
+// posted whether the menu offers them or not).
 //   dnprobe minimize                     WM_SYSCOMMAND SC_MINIMIZE
 //   dnprobe hotkey                       Ctrl+Q through the input system
 //   dnprobe tray MOUSE-MESSAGE           the icon's callback with that mouse message
@@ -58,6 +59,7 @@ const TName Names[] = {
     {"password", IdEditPassword}, {"remember", IdCheckPassword},
     {"routes", IdCheckUserRouteTable}, {"connect", IdButtonConn},
     {"disconnect", IdButtonDisConn}, {"exit", static_cast<int>(CmdFileExit)},
+    {"menu-connect", static_cast<int>(CmdFileConn)}, {"menu-disconnect", static_cast<int>(CmdFileDisconn)},
     {"help-bug", static_cast<int>(CmdHelpBug)}, {"help-about", static_cast<int>(CmdHelpAbout)},
 };
 

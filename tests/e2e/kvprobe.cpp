@@ -16,6 +16,9 @@
 //                                          row of service NAME, or "missing"
 //   kvprobe wait-row NAME COLUMN TEXT MS   polls until the row's column reads
 //                                          TEXT; prints the milliseconds taken
+//   kvprobe retype-and-wait NAME START TEXT MS  changes the service's start
+//                                          type, then waits as wait-row for
+//                                          column 3, timed from the change
 //   kvprobe click-row INDEX                a left click on the row
 //   kvprobe key VK                         a key pressed in the list
 //   kvprobe text ID                        the text of a control of the dialog
@@ -60,6 +63,22 @@
 //   kvprobe text-in ID                     the text of control ID of that dialog
 //   kvprobe type-file-name PATH            types PATH into the file dialog's name
 //                                          field (id 1148) and presses its OK
+//   kvprobe wait-shown SECONDS             the main dialog exists and is shown
+//                                          (its list may still be empty)
+//   kvprobe answers-for SECONDS LIMIT_MS   sends the main dialog WM_NULL every
+//                                          20 ms for SECONDS; prints the round
+//                                          trips; fails when one took over LIMIT_MS
+//   kvprobe create-services PREFIX COUNT START  COUNT throw-away services
+//                                          PREFIX000, PREFIX001, ...
+//   kvprobe delete-services PREFIX COUNT   deletes those of them that exist
+//   kvprobe rows-in ID LIST COLUMNS        the rows of list LIST of the dialog that
+//                                          has ID, one a line, columns tab-separated
+//   kvprobe rights PATH                    "user SID" of this program, "owner SID"
+//                                          and one "allow|deny SID mask flags" line
+//                                          per entry of the file or folder's access
+//                                          list; 1 when Everyone, Users, Authenticated
+//                                          Users or Interactive are let in, 2 when it
+//                                          cannot be read
 #include <windows.h>
 #include <commctrl.h>
 
@@ -72,6 +91,7 @@
 
 #include "KelvaneIdNames.h"
 #include "AnsiText.h"
+#include "common/SecurityDescriptor.h"
 
 namespace {
 
@@ -179,18 +199,19 @@ std::string RemoteItemText(HWND hList, CRemote& remote, int nRow, int nColumn) {
   return text;
 }
 
-std::vector<std::vector<std::string>> ReadRows(HWND hDlg) {
-  HWND hList = GetDlgItem(hDlg, kListId);
+std::vector<std::vector<std::string>> ReadListRows(HWND hList, int nColumns) {
   CRemote remote(hList);
   std::vector<std::vector<std::string>> rows;
   const int nCount = static_cast<int>(SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
   for (int nRow = 0; nRow < nCount; ++nRow) {
     std::vector<std::string> row;
-    for (int nColumn = 0; nColumn < kColumns; ++nColumn) row.push_back(RemoteItemText(hList, remote, nRow, nColumn));
+    for (int nColumn = 0; nColumn < nColumns; ++nColumn) row.push_back(RemoteItemText(hList, remote, nRow, nColumn));
     rows.push_back(row);
   }
   return rows;
 }
+
+std::vector<std::vector<std::string>> ReadRows(HWND hDlg) { return ReadListRows(GetDlgItem(hDlg, kListId), kColumns); }
 
 std::string ControlText(HWND hDlg, int nId) {
   char sz[4096] = {};
@@ -268,9 +289,15 @@ int PrintRow(const std::string& strName) {
   return 0;
 }
 
-int WaitRow(const std::string& strName, int nColumn, const std::string& strWanted, DWORD dwLimit) {
+int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD dwStart, const std::string& strDisplay,
+                   const std::string& strArgument);
+
+// Polls until the row's cell reads strWanted, for at most dwLimit ms
+// counted from the end of beforeWaiting(), which runs once the row is found.
+template <typename Action>
+int WaitRow(const std::string& strName, int nColumn, const std::string& strWanted, DWORD dwLimit,
+            Action beforeWaiting) {
   HWND hDlg = RequireMainDialog();
-  const DWORD dwStart = GetTickCount();
   // The row is found once and then only its one cell is read, so that the
   // reading leaves the window's thread free for its timer.
   const int nRow = FindRow(ReadRows(hDlg), strName);
@@ -278,6 +305,8 @@ int WaitRow(const std::string& strName, int nColumn, const std::string& strWante
     std::printf("no row for %s\n", strName.c_str());
     return 1;
   }
+  if (beforeWaiting() != 0) return 1;
+  const DWORD dwStart = GetTickCount();
   HWND hList = GetDlgItem(hDlg, kListId);
   CRemote remote(hList);
   std::string strSeen;
@@ -436,6 +465,40 @@ int TypeFileName(const std::string& strPath) {
   return 0;
 }
 
+int WaitShown(int nSeconds) {
+  for (int i = 0; i < nSeconds * 50; ++i) {
+    HWND hMain = FindMainDialog();
+    if (hMain && IsWindowVisible(hMain)) return 0;
+    Sleep(20);
+  }
+  return 1;
+}
+
+// Round trips of WM_NULL to the main dialog, as a user's input waits for
+// the window's thread.
+int AnswersFor(int nSeconds, int nLimitMs) {
+  HWND hDlg = RequireMainDialog();
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> trips;
+  const DWORD dwEnd = GetTickCount() + static_cast<DWORD>(nSeconds) * 1000;
+  bool bHung = false;
+  while (GetTickCount() < dwEnd && !bHung) {
+    DWORD_PTR result = 0;
+    QueryPerformanceCounter(&start);
+    bHung = !SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(nLimitMs), &result);
+    QueryPerformanceCounter(&now);
+    trips.push_back(static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 /
+                    static_cast<double>(frequency.QuadPart));
+    Sleep(20);
+  }
+  std::sort(trips.begin(), trips.end());
+  std::printf("%zu round trips: median %.2f ms, p99 %.2f ms, max %.2f ms\n", trips.size(), trips[trips.size() / 2],
+              trips[std::min(trips.size() - 1, trips.size() * 99 / 100)], trips.back());
+  if (bHung) std::printf("the window did not answer within %d ms\n", nLimitMs);
+  return bHung || trips.back() > nLimitMs ? 1 : 0;
+}
+
 int WaitWindow(int nSeconds, bool bOther) {
   for (int i = 0; i < nSeconds * 20; ++i) {
     HWND hMain = FindMainDialog();
@@ -521,6 +584,20 @@ int ServiceCommand(const std::string& strVerb, const std::string& strName, DWORD
   return nStatus;
 }
 
+std::string NumberedName(const std::string& strPrefix, int i) {
+  char szNumber[16];
+  std::snprintf(szNumber, sizeof szNumber, "%03d", i);
+  return strPrefix + szNumber;
+}
+
+int ServiceCommands(const std::string& strVerb, const std::string& strPrefix, int nCount, DWORD dwStart) {
+  for (int i = 0; i < nCount; ++i) {
+    const std::string strName = NumberedName(strPrefix, i);
+    if (ServiceCommand(strVerb, strName, dwStart, strName, std::string()) != 0) return 1;
+  }
+  return 0;
+}
+
 int PrintStartType(const std::string& strName) {
   SC_HANDLE hManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
   SC_HANDLE hService = hManager ? OpenServiceA(hManager, strName.c_str(), SERVICE_QUERY_CONFIG) : nullptr;
@@ -535,6 +612,41 @@ int PrintStartType(const std::string& strName) {
   if (hService) CloseServiceHandle(hService);
   if (hManager) CloseServiceHandle(hManager);
   return 0;
+}
+
+int PrintRights(const std::string& strPath) {
+  HANDLE hToken = nullptr;
+  BYTE user[256] = {};
+  DWORD cbUser = 0;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken) &&
+      GetTokenInformation(hToken, TokenUser, user, sizeof user, &cbUser)) {
+    PSID pSid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+    std::printf("user %s\n", SidText(static_cast<BYTE*>(pSid), GetLengthSid(pSid)).c_str());
+  }
+  if (hToken) CloseHandle(hToken);
+  const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD cbNeeded = 0;
+  GetFileSecurityA(strPath.c_str(), wanted, nullptr, 0, &cbNeeded);
+  std::vector<BYTE> descriptor(cbNeeded ? cbNeeded : 1);
+  SecurityDescriptorInfo info;
+  if (!GetFileSecurityA(strPath.c_str(), wanted, descriptor.data(), cbNeeded, &cbNeeded) ||
+      !ReadSecurityDescriptor(descriptor.data(), descriptor.size(), info)) {
+    std::printf("the rights of %s cannot be read: %lu\n", strPath.c_str(), GetLastError());
+    return 2;
+  }
+  std::printf("owner %s\n", info.owner.c_str());
+  if (!info.daclPresent) std::printf("allow S-1-1-0 everything (no list)\n");
+  const char* const others[] = {"S-1-1-0", "S-1-5-32-545", "S-1-5-11", "S-1-5-4"};
+  int nOthers = info.daclPresent ? 0 : 1;
+  for (const SecurityEntry& entry : info.entries) {
+    const bool bAllow = entry.type == kAccessAllowedEntry;
+    std::printf("%s %s 0x%08lX 0x%02X\n", bAllow ? "allow" : "deny", entry.sid.c_str(),
+                static_cast<unsigned long>(entry.mask), entry.flags);
+    for (const char* other : others) {
+      if (bAllow && entry.mask != 0 && entry.sid == other) ++nOthers;
+    }
+  }
+  return nOthers ? 1 : 0;
 }
 
 }  // namespace
@@ -559,7 +671,14 @@ int main(int argc, char** argv) {
   if (strVerb == "wait-dialog") return WaitWindow(std::atoi(arg(2).c_str()), true);
   if (strVerb == "check-list") return CheckList();
   if (strVerb == "row") return PrintRow(arg(2));
-  if (strVerb == "wait-row") return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()));
+  if (strVerb == "wait-row") {
+    return WaitRow(arg(2), std::atoi(arg(3).c_str()), arg(4), std::atoi(arg(5).c_str()), [] { return 0; });
+  }
+  if (strVerb == "retype-and-wait") {
+    const DWORD dwStart = static_cast<DWORD>(std::atoi(arg(3).c_str()));
+    return WaitRow(arg(2), 3, arg(4), std::atoi(arg(5).c_str()),
+                   [&] { return ServiceCommand("start-type", arg(2), dwStart, "", std::string()); });
+  }
   if (strVerb == "click-row") return ClickRow(std::atoi(arg(2).c_str()), false);
   if (strVerb == "right-click-row") return ClickRow(std::atoi(arg(2).c_str()), true);
   if (strVerb == "wait-popup") return WaitPopup(true, std::atoi(arg(2).c_str()));
@@ -570,6 +689,17 @@ int main(int argc, char** argv) {
   if (strVerb == "dialog-text") return DialogText();
   if (strVerb == "wait-dialog-with") return WaitDialogWith(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
   if (strVerb == "type-file-name") return TypeFileName(arg(2));
+  if (strVerb == "rights") return PrintRights(arg(2));
+  if (strVerb == "rows-in") {
+    HWND hOther = FindOtherDialog(std::atoi(arg(2).c_str()));
+    if (!hOther) return 1;
+    for (const auto& row : ReadListRows(GetDlgItem(hOther, std::atoi(arg(3).c_str())), std::atoi(arg(4).c_str()))) {
+      std::string line;
+      for (const auto& text : row) line += (line.empty() ? "" : "\t") + ToUtf8(text);
+      std::printf("%s\n", line.c_str());
+    }
+    return 0;
+  }
   if (strVerb == "press-in" || strVerb == "check-in" || strVerb == "text-in") {
     HWND hOther = FindOtherDialog(std::atoi(arg(2).c_str()));
     if (!hOther) return 1;
@@ -610,6 +740,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (strVerb == "start-type-of") return PrintStartType(arg(2));
+  if (strVerb == "wait-shown") return WaitShown(std::atoi(arg(2).c_str()));
+  if (strVerb == "answers-for") return AnswersFor(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (strVerb == "create-services") {
+    return ServiceCommands("create-service", arg(2), std::atoi(arg(3).c_str()), static_cast<DWORD>(std::atoi(arg(4).c_str())));
+  }
+  if (strVerb == "delete-services") return ServiceCommands("delete-service", arg(2), std::atoi(arg(3).c_str()), 0);
   if (strVerb == "create-service" || strVerb == "start-type" || strVerb == "delete-service") {
     return ServiceCommand(strVerb, arg(2), static_cast<DWORD>(std::atoi(arg(3).c_str())), arg(4), arg(5));
   }

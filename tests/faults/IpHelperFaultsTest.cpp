@@ -1,6 +1,6 @@
-// The four IP Helper wrappers and the four messages a failure can give:
-// codes 50, 87 and 232 name the function; any other code is reported from
-// the thread's last-error value, or as an unexplained failure when that is 0.
+// The four IP Helper wrappers and the messages a failure can give: codes 50,
+// 87 and 232 name the function; any other code is reported with the system's
+// text for it.
 #include "net/IpFunctionsEx.h"
 #include "net/testing/FakeIpHelperApi.h"
 
@@ -33,42 +33,36 @@ const Wrapper kWrappers[] = {
 
 struct Fault {
   DWORD code;
-  DWORD lastError;
   bool namesFunction;  // EIpHlpError rather than EOSError
   std::string (*message)(const std::string& function);
 };
 
 const Fault kFaults[] = {
-    {50, 0, true, [](const std::string& f) { return "Function " + f + " is not supported by the operating system."; }},
-    {87, 0, true, [](const std::string& f) { return "Function " + f + ". Invalid parameter"; }},
-    {232, 0, true,
+    {50, true, [](const std::string& f) { return "Function " + f + " is not supported by the operating system."; }},
+    {87, true, [](const std::string& f) { return "Function " + f + ". Invalid parameter"; }},
+    {232, true,
      [](const std::string& f) { return "Function " + f + ". No adapter information exists for the local computer."; }},
-    // Another code: the last-error value speaks, not the code.
-    {1168, 0, false, [](const std::string&) { return std::string("A call to an OS function failed"); }},
-    {5, 0, false, [](const std::string&) { return std::string("A call to an OS function failed"); }},
-    {1168, 5, false,
-     [](const std::string&) { return "System Error.  Code: 5.\r\n" + SysErrorMessage(5); }},
-    {122, 1450, false,
-     [](const std::string&) { return "System Error.  Code: 1450.\r\n" + SysErrorMessage(1450); }},
+    // Another code: its own text, whatever an earlier call left as the last error.
+    {1168, false, [](const std::string&) { return "System Error.  Code: 1168.\r\n" + SysErrorMessage(1168); }},
+    {5, false, [](const std::string&) { return "System Error.  Code: 5.\r\n" + SysErrorMessage(5); }},
+    {122, false, [](const std::string&) { return "System Error.  Code: 122.\r\n" + SysErrorMessage(122); }},
 };
 
 TEST(IpHelperFaults, EachWrapperGivesTheMessageOfEachCodeAndNothingElse) {
   for (const Wrapper& w : kWrappers) {
     for (const Fault& f : kFaults) {
-      SCOPED_TRACE(std::string(w.function) + " answering " + std::to_string(f.code) + ", last error " +
-                   std::to_string(f.lastError));
+      SCOPED_TRACE(std::string(w.function) + " answering " + std::to_string(f.code));
       FakeIpHelperApi fake;
       fake.Adapters.push_back({"{PPP}", 7, MIB_IF_TYPE_PPP, {{"10.8.0.5", "255.255.255.255"}}, 0, {"10.8.0.1"}});
       fake.Routes.push_back(kRow);
       w.fail(fake, f.code);
-      fake.LastError = f.lastError;
       try {
         w.run(fake);
         ADD_FAILURE() << "no exception";
       } catch (const EOSError& e) {
         EXPECT_FALSE(f.namesFunction) << e.what();
         EXPECT_EQ(e.Message(), f.message(w.function));
-        EXPECT_EQ(e.ErrorCode, f.lastError);
+        EXPECT_EQ(e.ErrorCode, f.code);
       } catch (const EIpHlpError& e) {
         EXPECT_TRUE(f.namesFunction) << e.what();
         EXPECT_EQ(e.Message(), f.message(w.function));

@@ -95,7 +95,8 @@ class TTimerUi : public IDialUpUi {
   }
   void SetLineTimer(bool) override {}
   void ProcessMessages() override {}
-  void YieldTimeSlice() override { Sleep(0); }
+  void WaitForMessages(DWORD Milliseconds) override { Sleep(Milliseconds); }
+  DWORD TickCount() override { return GetTickCount(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

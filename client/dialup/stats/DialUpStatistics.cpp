@@ -73,6 +73,7 @@ bool TDialUpStatistics::EnumDialUpAdapters() {
 
 bool TDialUpStatistics::ToggleStatistics(bool Start, bool Refresh) {
   if (IsWin32s()) return false;
+  if (Start) FPerfObjectMissing = false;
   bool Result = true;
   if (IsWin9x()) {
     if (Refresh) {
@@ -149,6 +150,7 @@ bool TDialUpStatistics::GetDynDataStatistics() {
 }
 
 bool TDialUpStatistics::GetPerformanceStatistics() {
+  if (FPerfObjectMissing) return GetLineStatistics();
   if (FPerfBufferSize == 0) FPerfBufferSize = PerfBufferFirstSize;
   std::vector<BYTE> Buffer(FPerfBufferSize);
   DWORD Size = FPerfBufferSize;
@@ -171,7 +173,10 @@ bool TDialUpStatistics::GetPerformanceStatistics() {
   TPerfCounts Counts{0, 0};
   const TPerfScanResult Scan =
       ScanRasPortCounters(Buffer.data(), std::min<size_t>(Size, Buffer.size()), Counts, FProcessMessages);
-  if (Scan == TPerfScanResult::NoObjects) return GetLineStatistics();
+  if (Scan == TPerfScanResult::NoObjects) {
+    FPerfObjectMissing = true;
+    return GetLineStatistics();
+  }
   if ((Scan == TPerfScanResult::Read || Scan == TPerfScanResult::TooManyCounters) && ResetsBefore == FResetCount) {
     FBytesXmit = std::max(FBytesXmit, Counts.BytesXmit);
     FBytesRecv = std::max(FBytesRecv, Counts.BytesRecv);

@@ -9,7 +9,10 @@
 //   performance data, the largest counter of any port since the last reset.
 //   Where the system has no such object (Wine, and Windows versions that do
 //   not register it) the two byte counts come from the line itself through
-//   the line counter source, with the same rule.
+//   the line counter source, with the same rule. An object missing once is
+//   not asked for again until the counters are started for the next
+//   connection: the query costs far more than the line's own counters, and
+//   it would run once a second for the whole connection.
 // - Win32s (0): none.
 #pragma once
 
@@ -89,6 +92,7 @@ class TDialUpStatistics {
   DWORD FBaseRecv = 0;
   DWORD FPerfBufferSize = 0;
   TStatisticsSource FLastSource = ssNone;
+  bool FPerfObjectMissing = false;
   // Counts resets, so that a read that let a reset run in its middle drops
   // what it found.
   unsigned FResetCount = 0;

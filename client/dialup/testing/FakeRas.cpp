@@ -68,6 +68,7 @@ struct TFakeRasEntryPoints {
                            THRasConn* lphRasConn) {
     R().Calls.push_back("RasDialA");
     R().Dials.push_back(*lpRasDialParams);
+    if (R().NewHandlePerDial) R().DialHandle = reinterpret_cast<THRasConn>(0x100 * R().Dials.size());
     *lphRasConn = R().DialHandle;
     if (R().DialHandle != nullptr) R().Live.insert(R().DialHandle);
     if (lpvNotifier != nullptr && R().OnDial) R().OnDial(reinterpret_cast<TRasDialFunc>(lpvNotifier));
@@ -100,7 +101,7 @@ struct TFakeRasEntryPoints {
     if (status->dwSize != sizeof(TRasConnStatus)) return ERROR_INVALID_SIZE;
     auto going = R().FGoingAway.find(hrasconn);
     if (going != R().FGoingAway.end()) {
-      if (going->second-- <= 0) {
+      if (!R().NeverGone && going->second-- <= 0) {
         R().FGoingAway.erase(going);
         R().Live.erase(hrasconn);
         return ERROR_INVALID_HANDLE;
@@ -127,6 +128,7 @@ struct TFakeRasEntryPoints {
     if (R().Live.count(hrasconn) == 0 || R().FGoingAway.count(hrasconn) != 0) return ERROR_INVALID_HANDLE;
     R().HungUp.push_back(hrasconn);
     R().FGoingAway[hrasconn] = R().StatusCallsAfterHangUp;
+    if (R().OnHangUp) R().OnHangUp(hrasconn);
     return 0;
   }
 

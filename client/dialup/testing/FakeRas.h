@@ -50,18 +50,25 @@ class TFakeRas {
   DWORD SetEntryPropertiesResult = 0;
   std::vector<std::string> Deleted;
 
-  // Dialing. RasDialA answers DialResult with DialHandle; a non-null
-  // notifier is handed to OnDial, which may start a thread to call it.
+  // Dialing. RasDialA answers DialResult with DialHandle (with
+  // NewHandlePerDial: 0x100 for the first dial, 0x200 for the second, and so
+  // on); a non-null notifier is handed to OnDial, which may start a thread
+  // to call it.
   DWORD DialResult = 0;
   THRasConn DialHandle = reinterpret_cast<THRasConn>(0x100);
+  bool NewHandlePerDial = false;
   std::function<void(TRasDialFunc Notifier)> OnDial;
   std::vector<TRasDialParams> Dials;  // the records RasDialA was given
 
   // Live connections: hanging one up makes its status calls fail with
-  // ERROR_INVALID_HANDLE after StatusCallsAfterHangUp more answers.
+  // ERROR_INVALID_HANDLE after StatusCallsAfterHangUp more answers, or never
+  // (NeverGone, as Wine's own RAS answers).
   std::set<THRasConn> Live;
   int StatusCallsAfterHangUp = 3;
+  bool NeverGone = false;
   std::vector<THRasConn> HungUp;
+  // Run by every RasHangUpA that starts ending a line.
+  std::function<void(THRasConn)> OnHangUp;
   int StatusCalls = 0;
 
   // Connections the system reports besides the live ones.
@@ -88,7 +95,9 @@ class TFakeUi : public IDialUpUi {
   void WakeUiThread() override;
   void SetLineTimer(bool Enabled) override { LineTimer = Enabled; }
   void ProcessMessages() override;
-  void YieldTimeSlice() override {}
+  // The clock moves on by the time waited; nothing really waits.
+  void WaitForMessages(DWORD Milliseconds) override { Clock += Milliseconds; }
+  DWORD TickCount() override { return Clock; }
 
   // Runs one notify tick per wake-up received so far; the count run.
   int RunWakes();
@@ -98,6 +107,7 @@ class TFakeUi : public IDialUpUi {
 
   bool LineTimer = false;
   int ProcessMessagesCalls = 0;
+  DWORD Clock = 0;
   std::function<void()> OnProcessMessages;
 
  private:

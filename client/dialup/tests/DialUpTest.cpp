@@ -221,6 +221,115 @@ TEST_F(DialUpTest, DialWhileConnectedHangsUpAndWaitsFirst) {
   EXPECT_EQ(Dialer.ConnHandle(), SecondLine);
 }
 
+// The window's messages run inside every hang-up wait; a user may press
+// connect or disconnect there. Whatever runs in which wait, no handle is
+// lost: after a last HangUp every dialled line has been hung up, and none is
+// left up.
+TEST(DialUpReentryTest, DialsAndHangUpsCalledInsideAHangUpWaitLoseNoLine) {
+  enum TOuter { Redial, HangUpOnly };
+  enum TInner { InnerDial, InnerHangUp };
+  struct Case {
+    const char* Name;
+    TOuter Outer;
+    TInner Inner;
+    DWORD InnerResult;  // of the inner Dial
+    DWORD OuterResult;  // of the outer Dial
+    size_t Dials;
+  } Cases[] = {
+      {"connect in a redial's wait", Redial, InnerDial, ERROR_DIAL_ALREADY_IN_PROGRESS, 0, 2},
+      {"disconnect in a redial's wait", Redial, InnerHangUp, 0, ERROR_USER_DISCONNECTION, 1},
+      {"connect in a hang-up's wait", HangUpOnly, InnerDial, ERROR_DIAL_ALREADY_IN_PROGRESS, 0, 1},
+      {"disconnect in a hang-up's wait", HangUpOnly, InnerHangUp, 0, 0, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEmptyRegistry Registry;
+    TFakeRas Fake;
+    TRasLibrary Ras(Fake.Loader());
+    TFakeUi* Ui = new TFakeUi;
+    TDialUp Dialer(Ras, std::unique_ptr<IDialUpUi>(Ui), Registry, 2);
+    TRasEntry entry = BuildVpnEntry("10.0.0.1", "Microsoft Windows XP");
+    Ras.RasSetEntryProperties(nullptr, "Dialnest", &entry, sizeof entry, nullptr, 0);
+    Dialer.SetEntry("Dialnest");
+    Fake.NewHandlePerDial = true;
+    Fake.StatusCallsAfterHangUp = 20;  // a slow hang-up
+    ASSERT_EQ(Dialer.Dial(), 0u);      // the first line, still dialling
+
+    bool Ran = false;
+    DWORD InnerResult = 0;
+    Ui->OnProcessMessages = [&] {
+      if (Ran) return;
+      Ran = true;
+      EXPECT_TRUE(Dialer.Busy());
+      if (C.Inner == InnerDial)
+        InnerResult = Dialer.Dial();
+      else
+        Dialer.HangUp();
+    };
+    if (C.Outer == Redial)
+      EXPECT_EQ(Dialer.Dial(), C.OuterResult);
+    else
+      Dialer.HangUp();
+    ASSERT_TRUE(Ran);
+    EXPECT_EQ(InnerResult, C.InnerResult);
+    EXPECT_FALSE(Dialer.Busy());
+    Ui->OnProcessMessages = nullptr;
+    ASSERT_EQ(Fake.Dials.size(), C.Dials);
+    EXPECT_EQ(Dialer.ConnHandle(), Fake.DialHandle) << "the last dial's handle is the one kept";
+
+    Dialer.HangUp();
+    std::vector<THRasConn> Dialled;
+    for (size_t I = 1; I <= Fake.Dials.size(); ++I) Dialled.push_back(reinterpret_cast<THRasConn>(0x100 * I));
+    EXPECT_EQ(Fake.HungUp, Dialled);
+    EXPECT_TRUE(Fake.Live.empty());
+  }
+}
+
+// Wine's own RAS never reports a hung-up line gone: the wait ends after
+// HangUpWaitLimit, asking RAS every HangUpPollInterval, with the window's
+// messages run between.
+TEST_F(DialUpTest, AHangUpThatNeverCompletesIsWaitedForTenSeconds) {
+  PlayOnRasThread({{RASCS_Connected, 0}});
+  ASSERT_EQ(Dialer.Dial(), 0u);
+  Deliver(1);
+  Fake.NeverGone = true;
+  Fake.StatusCalls = 0;
+  Dialer.HangUp();
+  EXPECT_EQ(Ui->Clock, HangUpWaitLimit);
+  EXPECT_EQ(Fake.StatusCalls, static_cast<int>(HangUpWaitLimit / HangUpPollInterval) + 1);
+  EXPECT_EQ(Ui->ProcessMessagesCalls, static_cast<int>(HangUpWaitLimit / HangUpPollInterval));
+  EXPECT_FALSE(Dialer.Busy());
+  EXPECT_FALSE(Ui->LineTimer);
+
+  // A null handle names no line: RAS is told, nothing is waited for.
+  TFakeUi* Fresh = new TFakeUi;
+  TDialUp Other(Ras, std::unique_ptr<IDialUpUi>(Fresh), Registry, 2);
+  Fake.Calls.clear();
+  Other.HangUp();
+  EXPECT_EQ(Fake.Calls, (std::vector<std::string>{"RasHangUpA"}));
+  EXPECT_EQ(Fresh->Clock, 0u);
+}
+
+// A notification still on its way when the line is hung up belongs to that
+// line: it reaches no handler and starts no line watch.
+TEST_F(DialUpTest, NotificationsArrivingDuringAHangUpAreDropped) {
+  TRasDialFunc Notifier = nullptr;
+  Fake.OnDial = [&](TRasDialFunc N) { Notifier = N; };
+  ASSERT_EQ(Dialer.Dial(), 0u);
+  ASSERT_NE(Notifier, nullptr);
+  Events.clear();
+  Notifier(WM_RASDIALEVENT, RASCS_Connected, 0);  // stored, not yet delivered
+  Dialer.HangUp();
+  EXPECT_TRUE(Events.empty());
+  EXPECT_FALSE(Ui->LineTimer);
+  EXPECT_FALSE(Dialer.LineWatched());
+  // The slot is free again for the next dial.
+  Notifier(WM_RASDIALEVENT, RASCS_OpenPort, 0);
+  EXPECT_EQ(Ui->RunWakes(), 1);
+  ASSERT_EQ(Events.size(), 1u);
+  EXPECT_EQ(Events[0].State, RASCS_OpenPort);
+}
+
 TEST_F(DialUpTest, HangUpWithoutConnectionReturnsAtOnce) {
   Dialer.HangUp();
   EXPECT_EQ(Fake.Calls, (std::vector<std::string>{"RasHangUpA"}));

@@ -38,8 +38,6 @@ public:
   DWORD ForwardTableResult = 0;
   DWORD CreateResult = 0;
   DWORD DeleteResult = 0;
-  // What GetLastError answers.
-  DWORD LastError = 0;
   // Rows added to the table right after each size query of
   // GetIpForwardTable, as when routes appear between the two calls.
   int RowsAddedAfterSizeQuery = 0;
@@ -61,5 +59,4 @@ public:
                           BOOL bOrder) override;
   DWORD CreateIpForwardEntry(TMibIpForwardRow* pRoute) override;
   DWORD DeleteIpForwardEntry(TMibIpForwardRow* pRoute) override;
-  DWORD GetLastError() override { return LastError; }
 };

@@ -33,8 +33,6 @@ FakeIpHelperApi::Adapter PppAdapter() {
 }
 
 TEST(RaiseIpHlpErrorTest, MessagesByCode) {
-  FakeIpHelperApi Api;
-  Api.LastError = 5;
   const struct {
     DWORD Code;
     const char* Raised;
@@ -46,21 +44,23 @@ TEST(RaiseIpHlpErrorTest, MessagesByCode) {
        "computer."},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(Raised([&] { RaiseIpHlpError(Api, "GetIpForwardTable", C.Code); }), C.Raised);
+    EXPECT_EQ(Raised([&] { RaiseIpHlpError("GetIpForwardTable", C.Code); }), C.Raised);
 }
 
-TEST(RaiseIpHlpErrorTest, OtherCodesReportTheLastErrorValueNotTheCode) {
-  FakeIpHelperApi Api;
-  Api.LastError = 5;
+// IP Helper answers its code and leaves the thread's last-error value as an
+// earlier call set it: the code the function answered is reported.
+TEST(RaiseIpHlpErrorTest, OtherCodesReportTheCodeTheFunctionAnswered) {
+#ifdef _WIN32
+  SetLastError(ERROR_ALREADY_EXISTS);
+#endif
   try {
-    RaiseIpHlpError(Api, "CreateIpForwardEntry", 1234);
+    RaiseIpHlpError("CreateIpForwardEntry", 5);
     FAIL() << "nothing raised";
   } catch (const EOSError& E) {
     EXPECT_EQ(E.ErrorCode, 5u);
     EXPECT_EQ(std::string(E.what()), "System Error.  Code: 5.\r\n" + SysErrorMessage(5));
   }
-  Api.LastError = 0;
-  EXPECT_EQ(Raised([&] { RaiseIpHlpError(Api, "CreateIpForwardEntry", 1234); }),
+  EXPECT_EQ(Raised([&] { RaiseIpHlpError("CreateIpForwardEntry", 0); }),
             "EOSError: A call to an OS function failed");
 }
 
@@ -130,7 +130,6 @@ TEST(ReadIpForwardTableTest, TableGrowingBetweenTheCallsRaisesTheSystemError) {
   FakeIpHelperApi Api;
   Api.Routes = {FakeIpHelperApi::Row("0.0.0.0", "0.0.0.0", "192.168.1.1")};
   Api.RowsAddedAfterSizeQuery = 1;
-  Api.LastError = ERROR_INSUFFICIENT_BUFFER;
   EXPECT_EQ(Raised([&] { ReadIpForwardTable(Api, true); }).rfind("EOSError: System Error.  Code: 122.\r\n", 0),
             0u);
   EXPECT_EQ(Api.ForwardTableCalls, 2);
@@ -165,8 +164,7 @@ TEST(RouteEntryTest, RefusalsNameTheFunction) {
   Api.DeleteResult = ERROR_NOT_SUPPORTED;
   EXPECT_EQ(Raised([&] { RemoveIpForwardEntry(Api, Row); }),
             "EIpHlpError: Function DeleteIpForwardEntry is not supported by the operating system.");
-  Api.DeleteResult = 0;
-  Api.LastError = ERROR_NOT_FOUND;
+  Api.DeleteResult = ERROR_NOT_FOUND;
   EXPECT_EQ(Raised([&] { RemoveIpForwardEntry(Api, Row); })
                 .rfind("EOSError: System Error.  Code: 1168.\r\n", 0),
             0u);

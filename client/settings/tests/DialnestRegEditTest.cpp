@@ -1,4 +1,5 @@
 #include "settings/DialnestRegEdit.h"
+#include "settings/KeyRights.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ TEST_F(DialnestRegEditTest, StoredDataTheReadsMeet) {
       {"expandable text is read as it is", REG_EXPAND_SZ, std::string("%TEMP%\0", 7), "%TEMP%",
        "%TEMP%"},
       {"number: not a text, default kept", REG_DWORD, std::string("\1\0\0\0", 4), "", "0"},
-      {"binary: not a text, default kept", REG_BINARY, "1", "", "0"},
+      {"binary holding a text", REG_BINARY, "1", "1", "1"},
+      {"first string of a multi-string", REG_MULTI_SZ, std::string("ab\0cd\0\0", 7), "ab", "ab"},
   };
   for (const auto& C : Cases) {
     FakeRegistryApi Registry;
@@ -203,4 +205,72 @@ TEST_F(SettingsKeyRightsTest, ARefusedChangeOfRightsIsReportedAndTheValueStillWr
   EXPECT_EQ(Rights().Entries, FakeRegistryApi::DefaultAccessList().Entries);
   // The new key's creation and the write each met the refusal.
   EXPECT_EQ(Failures, (std::vector<LONG>{ERROR_NOT_SUPPORTED, ERROR_NOT_SUPPORTED}));
+}
+
+// Which lists of the key are replaced: the inherited default rights, and a
+// list of the key's own only when it lets ordinary users read.
+TEST(KeyRightsActionTest, ByTheListTheKeyHasNow) {
+  using E = FakeRegistryApi::AccessEntry;
+  const E System{"S-1-5-18", 0, 0, KEY_ALL_ACCESS};
+  const E Admins{"S-1-5-32-544", 0, 0, KEY_ALL_ACCESS};
+  const BYTE InheritOnly = 0x08 | 0x02;
+  struct Case {
+    const char* Name;
+    FakeRegistryApi::AccessList List;
+    TKeyRightsAction Action;
+  } Cases[] = {
+      {"inherited defaults", FakeRegistryApi::DefaultAccessList(), TKeyRightsAction::Replace},
+      {"our own list", {true, {System, Admins}}, TKeyRightsAction::Keep},
+      {"an administrator's grant to a group",
+       {true, {System, Admins, {"S-1-5-21-1004336348-1177238915-682003330-1105", 0, 0, KEY_READ}}},
+       TKeyRightsAction::Keep},
+      {"Users may read", {true, {System, Admins, {"S-1-5-32-545", 0, 0, KEY_READ}}}, TKeyRightsAction::ReplaceAndReport},
+      {"Authenticated Users by the generic right",
+       {true, {Admins, {"S-1-5-11", 0, 0, 0x80000000}}},
+       TKeyRightsAction::ReplaceAndReport},
+      {"Interactive may query values", {true, {{"S-1-5-4", 0, 0, KEY_QUERY_VALUE}}}, TKeyRightsAction::ReplaceAndReport},
+      {"Everyone may change the list", {true, {Admins, {"S-1-1-0", 0, 0, 0x00040000}}},
+       TKeyRightsAction::ReplaceAndReport},
+      {"Users may only write", {true, {Admins, {"S-1-5-32-545", 0, 0, KEY_SET_VALUE}}}, TKeyRightsAction::Keep},
+      {"Users may read the subkeys only", {true, {Admins, {"S-1-5-32-545", 0, InheritOnly, KEY_READ}}},
+       TKeyRightsAction::Keep},
+      {"Users are denied", {true, {{"S-1-5-32-545", 1, 0, KEY_READ}, Admins}}, TKeyRightsAction::Keep},
+      {"an own list that also inherits", {false, {System, Admins}}, TKeyRightsAction::Replace},
+      {"an empty protected list", {true, {}}, TKeyRightsAction::Keep},
+  };
+  for (const Case& C : Cases) {
+    std::vector<BYTE> Descriptor = FakeRegistryApi::DescriptorOf(C.List);
+    EXPECT_EQ(KeyRightsAction(Descriptor.data(), Descriptor.size()), C.Action) << C.Name;
+  }
+
+  std::vector<BYTE> NoList = FakeRegistryApi::DescriptorOf({true, {Admins}});
+  NoList[2] &= ~0x04;  // no access list: everyone may do everything
+  EXPECT_EQ(KeyRightsAction(NoList.data(), NoList.size()), TKeyRightsAction::ReplaceAndReport);
+  std::vector<BYTE> Cut = FakeRegistryApi::DescriptorOf({true, {Admins}});
+  EXPECT_EQ(KeyRightsAction(Cut.data(), Cut.size() - 4), TKeyRightsAction::Replace);
+  EXPECT_EQ(KeyRightsAction(nullptr, 0), TKeyRightsAction::Replace);
+}
+
+TEST_F(SettingsKeyRightsTest, AProtectedListOfTheKeysOwnIsKeptUnlessOrdinaryUsersMayRead) {
+  const FakeRegistryApi::AccessEntry Admins{"S-1-5-32-544", 0, 0, KEY_ALL_ACCESS};
+  const FakeRegistryApi::AccessList Granted{
+      true, {Admins, {"S-1-5-21-1004336348-1177238915-682003330-1105", 0, 0, KEY_READ}}};
+  int Removed = 0;
+  SetReadersRemovedReport([&] { ++Removed; });
+  Registry.SetAccessList(HKEY_LOCAL_MACHINE, KeyPath, Granted);
+  ASSERT_TRUE(WriteIP(Registry, "10.0.0.1"));
+  ASSERT_TRUE(WriteFlag(Registry, "1"));
+  EXPECT_EQ(Rights().Entries, Granted.Entries);
+  EXPECT_TRUE(Rights().Protected);
+  EXPECT_EQ(Removed, 0);
+
+  Registry.SetAccessList(HKEY_LOCAL_MACHINE, KeyPath, {true, {Admins, {"S-1-1-0", 0, 0, KEY_READ}}});
+  ASSERT_TRUE(WriteIP(Registry, "10.0.0.2"));
+  EXPECT_TRUE(AdminsOnly(RightsAsAsked()));
+  EXPECT_EQ(Removed, 1);
+  ASSERT_TRUE(WriteIP(Registry, "10.0.0.3"));
+  EXPECT_EQ(Removed, 1) << "our own list is kept from then on";
+  EXPECT_EQ(ReadIP(Registry), "10.0.0.3");
+  EXPECT_TRUE(Failures.empty());
+  SetReadersRemovedReport(nullptr);
 }

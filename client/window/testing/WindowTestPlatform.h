@@ -4,6 +4,7 @@
 // and RAS, Windows XP as the system, and message boxes taken by a recorder.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -59,16 +60,19 @@ public:
 // Names and their addresses; any other name has none, but the empty name,
 // which the system's resolver answers with this machine's own address.
 // Raise makes the lookup fail with an exception, as a broken resolver would.
+// The window looks names up on a thread of their own: a test reads what the
+// lookup left once Cleanups has caught up with Startups.
 class FakeWinSock : public IWinSockApi {
 public:
   std::map<std::string, std::vector<std::string>> Hosts{{"", {"192.168.56.10"}}};
   bool Raise = false;
   std::vector<std::string> LookedUp;
-  // Run at every lookup, before it answers.
+  // Run at every lookup, before it answers, on the lookup's thread.
   std::function<void()> OnLookup;
-  int Startups = 0;
-  int Cleanups = 0;
+  std::atomic<int> Startups{0};
+  std::atomic<int> Cleanups{0};
   WORD StartupVersion = 0;
+  bool Idle() const { return Startups.load() == Cleanups.load(); }
 
   int WSAStartup(WORD wVersionRequested, LPWSADATA) override {
     ++Startups;

@@ -57,6 +57,8 @@ protected:
     ActiveNetInfo = TNetInfo();
   }
   void TearDown() override {
+    // No lookup thread may outlive the fake resolver.
+    EXPECT_TRUE(PumpUntil([this] { return System.Sockets.Idle(); }));
     Frm.reset();
     forms::TSkinMessage::SetPresenter(nullptr);
   }
@@ -161,11 +163,12 @@ TEST_F(ConnectTest, NamesAreResolvedBeforeTheDial) {
   System.Sockets.OnLookup = [&] { StatusAtLookup = Status(); };
   Fill("vpn.example.net");
   Connect();
+  ASSERT_TRUE(PumpUntil([this] { return System.Ras.Dials.size() == 1; }));
   EXPECT_EQ(StatusAtLookup, "正在进行 [vpn.example.net] 域名转换");
   EXPECT_EQ(Status(), "域名解析完成");
   EXPECT_EQ(System.Sockets.StartupVersion, 0x0101);
-  EXPECT_EQ(System.Sockets.Startups, 1);
-  EXPECT_EQ(System.Sockets.Cleanups, 1);
+  EXPECT_EQ(System.Sockets.Startups.load(), 1);
+  EXPECT_EQ(System.Sockets.Cleanups.load(), 1);
   const TRasEntry& Entry = System.Ras.EntryRecords["Dialnest"];
   EXPECT_EQ(FieldText(Entry.szLocalPhoneNumber, sizeof Entry.szLocalPhoneNumber), "10.1.2.3");
   EXPECT_EQ(ServerAddress, "10.1.2.3");
@@ -188,14 +191,15 @@ TEST_F(ConnectTest, UnknownNamesAndResolverFailuresEndTheAttemptBeforeAnyRasCall
     System.Sockets.Raise = C.Raise;
     std::string StatusAtLookup;
     System.Sockets.OnLookup = [&] { StatusAtLookup = Status(); };
-    int CleanupsBefore = System.Sockets.Cleanups;
+    int CleanupsBefore = System.Sockets.Cleanups.load();
     Fill(C.Address);
     Connect();
+    EXPECT_TRUE(PumpUntil([&] { return Status() == C.Status; })) << C.Address;
     EXPECT_EQ(StatusAtLookup, "正在进行 [" + C.Address + "] 域名转换");
     ASSERT_EQ(System.Sockets.LookedUp.size(), 1u) << C.Address;
     EXPECT_EQ(System.Sockets.LookedUp[0], C.Address);
     EXPECT_EQ(Status(), C.Status) << C.Address;
-    EXPECT_EQ(System.Sockets.Cleanups, CleanupsBefore + 1) << "released on every path";
+    EXPECT_EQ(System.Sockets.Cleanups.load(), CleanupsBefore + 1) << "released on every path";
     EXPECT_TRUE(System.Ras.Calls.empty()) << C.Address;
     EXPECT_TRUE(Idle());
   }
@@ -249,6 +253,112 @@ TEST_F(ConnectTest, ConnectPressedAgainDuringADialHangsTheFirstUpBeforeTheSecond
   EXPECT_EQ(System.Ras.HungUp.size(), 1u);
   DialToTheEnd();
   EXPECT_TRUE(Connected());
+}
+
+// Connect, disconnect and close used inside the wait of a dial or hang-up
+// (the hang-up waits run the program's messages): whatever the user does
+// there, no line is lost. After the case and a last disconnect (while the
+// window is still open) every line the window dialled has been hung up, and
+// none is left up.
+TEST_F(ConnectTest, ConnectAndCloseInsideAHangUpWaitLeaveNoLineUp) {
+  enum TFirst { ConnectAgain, Disconnect, CloseIt };
+  struct Case {
+    const char* Name;
+    TFirst First;                    // pressed during the first, connected dial
+    std::vector<unsigned> DuringWait;  // commands posted when that hang-up starts
+    size_t Dials;
+    bool Closed;
+  } Cases[] = {
+      {"close, then connect in the close's wait", CloseIt, {CmdFileConn}, 1, true},
+      {"connect again, then connect in that hang-up's wait", ConnectAgain, {CmdFileConn}, 2, false},
+      {"connect again, then close in that hang-up's wait", ConnectAgain, {CmdFileExit}, 2, true},
+      {"connect again, then disconnect and close in its wait", ConnectAgain, {CmdFileDisconn, CmdFileExit}, 2, true},
+      {"disconnect, then connect in its wait", Disconnect, {CmdFileConn}, 1, false},
+      {"disconnect, then close in its wait", Disconnect, {CmdFileExit}, 1, true},
+  };
+  TFakeRas& Ras = System.Ras;
+  Ras.NewHandlePerDial = true;
+  Ras.StatusCallsAfterHangUp = 10;  // a slow hang-up
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Ras.Dials.clear();
+    Ras.HungUp.clear();
+    Open();
+    Fill("10.0.0.1");
+    Connect();
+    Notify(RASCS_OpenPort);  // a slow dial, still under way
+    bool Posted = false;
+    Ras.OnHangUp = [&](THRasConn) {
+      if (Posted) return;
+      Posted = true;
+      for (unsigned Command : C.DuringWait) PostMessageA(Frm->Handle(), WM_COMMAND, Command, 0);
+    };
+    if (C.First == ConnectAgain)
+      SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileConn, 0);
+    else if (C.First == CloseIt)
+      SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+    else
+      Frm->Men_File_DisconnClick();  // the command is offered only when connected
+    ASSERT_TRUE(Posted);
+    // A close asked for in a wait follows when the wait's work is done.
+    EXPECT_TRUE(PumpUntil([&] {
+      return C.Closed ? !IsWindowVisible(Frm->Handle()) : Frm->bsSkinXFormButton_Conn.Enabled();
+    }));
+    Ras.OnHangUp = nullptr;
+    EXPECT_EQ(Ras.Dials.size(), C.Dials);
+    EXPECT_EQ(!IsWindowVisible(Frm->Handle()), C.Closed);
+    if (!C.Closed) {
+      EXPECT_TRUE(Frm->bsSkinXFormButton_Conn.Enabled()) << "the window is idle again";
+      SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileDisconn, 0);
+      EXPECT_EQ(Status(), "断开完成");
+    }
+    std::vector<THRasConn> Dialled;
+    for (size_t I = 1; I <= Ras.Dials.size(); ++I) Dialled.push_back(reinterpret_cast<THRasConn>(0x100 * I));
+    EXPECT_EQ(Ras.HungUp, Dialled);
+    EXPECT_TRUE(Ras.Live.empty());
+    EXPECT_TRUE(Messages.Shown.empty());
+    Frm.reset();
+  }
+}
+
+// A name server that does not answer: the window goes on answering, connect
+// is not taken again meanwhile, and the dial follows the answer; closing
+// meanwhile dials nothing.
+TEST_F(ConnectTest, NamesAreLookedUpOffTheWindowsThread) {
+  System.Sockets.Hosts["vpn.example.net"] = {"10.1.2.3"};
+  HANDLE Answer = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  System.Sockets.OnLookup = [Answer] { WaitForSingleObject(Answer, 30000); };
+  for (bool CloseMeanwhile : {false, true}) {
+    SCOPED_TRACE(CloseMeanwhile ? "closed meanwhile" : "left alone");
+    ResetEvent(Answer);
+    System.Ras.Dials.clear();
+    Open();
+    Fill("vpn.example.net");
+    Connect();
+    // Back in the message loop at once, with the lookup still under way.
+    EXPECT_EQ(Status(), "正在进行 [vpn.example.net] 域名转换");
+    EXPECT_FALSE(Frm->bsSkinXFormButton_Conn.Enabled());
+    SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileConn, 0);
+    if (CloseMeanwhile) SendMessageA(Frm->Handle(), WM_COMMAND, CmdFileExit, 0);
+    SetEvent(Answer);
+    // The answer arrives as the window's message; it is taken here, and
+    // nothing else runs before it.
+    MSG Msg;
+    DWORD Start = GetTickCount();
+    while (!PeekMessageA(&Msg, Frm->Handle(), WM_HOSTLOOKUP, WM_HOSTLOOKUP, PM_REMOVE)) {
+      ASSERT_LT(GetTickCount() - Start, 10000u) << "no answer";
+      Sleep(10);
+    }
+    DispatchMessageA(&Msg);
+    EXPECT_EQ(System.Sockets.Startups.load(), CloseMeanwhile ? 2 : 1) << "one lookup a round";
+    EXPECT_EQ(System.Ras.Dials.size(), CloseMeanwhile ? 0u : 1u);
+    if (!CloseMeanwhile) {
+      EXPECT_EQ(Status(), "域名解析完成");
+      EXPECT_EQ(ServerAddress, "10.1.2.3");
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
+  }
+  CloseHandle(Answer);
 }
 
 TEST_F(ConnectTest, DisconnectHangsUpAndDeletesTheEntry) {
@@ -332,7 +442,9 @@ TEST_F(RouteOptionTest, OnlyTheListedRoutesGoThroughTheTunnel) {
   EXPECT_EQ(System.IpHelper.CreateCalls[0].dwForwardNextHop, IpTextToDWord("10.8.0.1"));
   EXPECT_EQ(System.IpHelper.CreateCalls[0].dwForwardIfIndex, 5u);
   EXPECT_EQ(System.IpHelper.CreateCalls[4].dwForwardDest, IpTextToDWord("100.64.0.0"));
-  EXPECT_TRUE(Messages.Shown.empty());
+  // The list's line without a mask is told of, in one box.
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "RouteTable.tab 中有 1 行不是有效的路由，已跳过。");
   EXPECT_FALSE(IsWindowVisible(Frm->Handle()));
   EXPECT_TRUE(Connected());
 }
@@ -340,12 +452,15 @@ TEST_F(RouteOptionTest, OnlyTheListedRoutesGoThroughTheTunnel) {
 TEST_F(RouteOptionTest, ARefusedRoutingChangeIsShownAndTheSessionStillStarts) {
   struct Case {
     DWORD AdaptersResult, DeleteResult;
-    const char* Message;
+    std::string Message;
   } Cases[] = {
       {ERROR_NOT_SUPPORTED, 0, "Function GetAdaptersInfo is not supported by the operating system."},
       {0, ERROR_INVALID_PARAMETER, "Function DeleteIpForwardEntry. Invalid parameter"},
+      // Its own code, whatever an earlier call left as the thread's last error.
+      {0, ERROR_ACCESS_DENIED, "System Error.  Code: 5.\r\n" + SysErrorMessage(ERROR_ACCESS_DENIED)},
   };
   for (const Case& C : Cases) {
+    SetLastError(ERROR_ALREADY_EXISTS);
     Messages.Shown.clear();
     System.Shell.Icons.clear();
     System.IpHelper.AdaptersResult = C.AdaptersResult;
@@ -366,6 +481,28 @@ TEST_F(RouteOptionTest, ARefusedRoutingChangeIsShownAndTheSessionStillStarts) {
     EXPECT_EQ(Status(), "断开完成");
     Frm.reset();
   }
+}
+
+// A folder where the list should be: the user is told, and the tunnel keeps
+// its default route.
+TEST_F(RouteOptionTest, AListThatCannotBeReadIsToldOfAndTheDefaultRouteStays) {
+  char Temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, Temp);
+  std::string Directory = std::string(Temp) + "dn_route_folder_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(Directory.c_str(), nullptr);
+  CreateDirectoryA((Directory + "\\RouteTable.tab").c_str(), nullptr);
+  System.ProgramFile = Directory + "\\Dialnest.exe";
+  Open();
+  Fill("10.0.0.1");
+  Connect();
+  DialToTheEnd();
+  RemoveDirectoryA((Directory + "\\RouteTable.tab").c_str());
+  RemoveDirectoryA(Directory.c_str());
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "无法读取路由表文件 RouteTable.tab，VPN 的默认路由保持不变。");
+  EXPECT_TRUE(System.IpHelper.DeleteCalls.empty());
+  EXPECT_TRUE(System.IpHelper.CreateCalls.empty());
+  EXPECT_TRUE(Connected());
 }
 
 TEST_F(ConnectTest, AnEntryThatCannotBeWrittenIsReportedAndNothingIsDialled) {

@@ -76,7 +76,7 @@ protected:
   }
 };
 
-TEST_F(MainWindowTest, OpensWithTheStoredSettingsAndStoresTheOptionsAgain) {
+TEST_F(MainWindowTest, OpensWithTheStoredSettingsAndWritesNothing) {
   Store("IP", "vpn.example.net");
   Store("UserName", "张三");
   Store("Flag", "1");
@@ -89,9 +89,8 @@ TEST_F(MainWindowTest, OpensWithTheStoredSettingsAndStoresTheOptionsAgain) {
   EXPECT_EQ(TextOf(Frm->bsSkinPasswordEdit_Password.Handle()), "vpn密码");
   EXPECT_TRUE(Frm->bSCheckRadioBox_Password.Checked());
   EXPECT_TRUE(Frm->bSCheckRadioBox_UserRouteTable.Checked());
-  // Ticking the boxes from code ran their click handlers: Flag, Password and
-  // UserRouteTable were written again, with the same meaning.
-  EXPECT_EQ(Registry.SetCount() - WritesBefore, 3);
+  // The boxes show what was read; nothing is written back.
+  EXPECT_EQ(Registry.SetCount() - WritesBefore, 0);
   EXPECT_EQ(Stored("Flag"), "1");
   EXPECT_EQ(Stored("Password"), ChineseHex);
   EXPECT_EQ(Stored("UserRouteTable"), "1");
@@ -121,16 +120,21 @@ TEST_F(MainWindowTest, RouteOptionAloneIsCheckedAndKept) {
   EXPECT_EQ(Stored("Password"), SecretHex);
 }
 
-TEST_F(MainWindowTest, HandEditedPasswordIsReportedOnceAndTheWindowStillOpens) {
+// Said once, in Chinese, when the window is up; the stored value survives
+// the start and every change of focus.
+TEST_F(MainWindowTest, HandEditedPasswordIsReportedOnceAndKept) {
   Store("IP", "10.0.0.1");
   Store("Flag", "1");
   Store("Password", "not hex at all");
   Store("UserRouteTable", "1");
+  bool WindowUpAtTheBox = false;
+  Messages.WhileShown = [&] { WindowUpAtTheBox = IsWindowVisible(Frm->Handle()) != FALSE; };
   Open();
   ASSERT_EQ(Messages.Shown.size(), 1u);
-  EXPECT_EQ(Messages.Shown[0].Text, "Error: not a Hex String");
+  EXPECT_EQ(Messages.Shown[0].Text, "保存的密码无法读取，请重新输入密码。注册表中的原值未作改动。");
   EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
   EXPECT_EQ(Messages.Shown[0].Owner, Frm->Handle());
+  EXPECT_TRUE(WindowUpAtTheBox);
   EXPECT_EQ(TextOf(Frm->bsSkinPasswordEdit_Password.Handle()), "");
   EXPECT_EQ(TextOf(Frm->bsSkinEdit_IP.Handle()), "10.0.0.1");
   // The rest of the start ran: both options, and the idle state.
@@ -138,9 +142,16 @@ TEST_F(MainWindowTest, HandEditedPasswordIsReportedOnceAndTheWindowStillOpens) {
   EXPECT_TRUE(Frm->bSCheckRadioBox_UserRouteTable.Checked());
   EXPECT_TRUE(Frm->bsSkinXFormButton_Conn.Enabled());
   EXPECT_FALSE(Frm->bsSkinXFormButton_DisConn.Enabled());
-  // The ticked box stored the (empty) field over the unreadable text.
+  MoveFocus(Frm->bsSkinPasswordEdit_Password, Frm->bsSkinEdit_IP);
+  MoveFocus(Frm->bsSkinEdit_IP, Frm->bsSkinEdit_UserName);
+  MoveFocus(Frm->bsSkinEdit_UserName, Frm->bsSkinPasswordEdit_Password);
   EXPECT_EQ(Stored("Flag"), "1");
-  EXPECT_EQ(Stored("Password"), "");
+  EXPECT_EQ(Stored("Password"), "not hex at all");
+  EXPECT_EQ(Messages.Shown.size(), 1u);
+  // A password the user types replaces it.
+  Frm->bsSkinPasswordEdit_Password.SetText("secret");
+  MoveFocus(Frm->bsSkinPasswordEdit_Password, Frm->bsSkinEdit_IP);
+  EXPECT_EQ(Stored("Password"), SecretHex);
 }
 
 TEST_F(MainWindowTest, WindowLayoutTextsAndFonts) {
@@ -292,9 +303,10 @@ TEST_F(MainWindowTest, RememberPasswordBoxStoresAndForgets) {
   ASSERT_FALSE(Frm->bSCheckRadioBox_Password.Checked());
   EXPECT_EQ(Stored("Flag"), "0");
   EXPECT_EQ(Stored("Password"), "");
+  // Leaving the unchanged field writes nothing.
   Store("Password", "left over");
   MoveFocus(Frm->bsSkinPasswordEdit_Password, Frm->bsSkinEdit_IP);
-  EXPECT_EQ(Stored("Password"), "");
+  EXPECT_EQ(Stored("Password"), "left over");
 
   SendMessageA(Frm->bSCheckRadioBox_UserRouteTable.Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(Stored("UserRouteTable"), "1");
@@ -388,6 +400,24 @@ TEST_F(MainWindowTest, HandlerFailuresGoToTheWindowsMessageBox) {
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Text, "Error: the last char is NULL char.");
   EXPECT_EQ(Messages.Shown[0].Caption, "错误提示");
+}
+
+TEST_F(MainWindowTest, AListOfTheKeysOwnThatLetUsersReadIsReplacedAndToldOfOnce) {
+  Registry.SetAccessList(HKEY_LOCAL_MACHINE, Path,
+                         {true, {{"S-1-5-32-544", 0, 0, KEY_ALL_ACCESS}, {"S-1-5-32-545", 0, 0, KEY_READ}}});
+  Open();
+  Frm->bsSkinEdit_IP.SetText("10.0.0.2");
+  MoveFocus(Frm->bsSkinEdit_IP, Frm->bsSkinEdit_UserName);
+  Registry.SetAccessList(HKEY_LOCAL_MACHINE, Path, {true, {{"S-1-1-0", 0, 0, KEY_READ}}});
+  Frm->bsSkinEdit_IP.SetText("10.0.0.3");
+  MoveFocus(Frm->bsSkinEdit_IP, Frm->bsSkinEdit_UserName);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "设置的注册表项原先允许普通用户读取，现已改为只允许管理员和系统访问。");
+  EXPECT_EQ(Stored("IP"), "10.0.0.3");
+  FakeRegistryApi::AccessList Now = *Registry.GetAccessList(HKEY_LOCAL_MACHINE, Path);
+  EXPECT_TRUE(Now.Protected);
+  ASSERT_EQ(Now.Entries.size(), 2u);
+  EXPECT_EQ(Now.Entries[0].Sid, "S-1-5-18");
 }
 
 TEST_F(MainWindowTest, ASettingsKeyThatCannotBeProtectedIsReportedOnceAndStillWritten) {

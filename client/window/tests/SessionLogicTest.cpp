@@ -78,21 +78,69 @@ TEST(RouteTableTest, LinesEndAtCrLfLfOrCr) {
   for (const Case& C : Cases) EXPECT_EQ(RouteTableLines(C.Bytes), C.Lines) << "[" << C.Bytes << "]";
 }
 
-TEST(RouteTableTest, FieldsSplitAtEveryCommaUntrimmedShortLinesSkipped) {
-  std::string Bytes;
-  ASSERT_TRUE(ReadRouteTableFile(RouteFixture, Bytes));
-  std::vector<TRouteLine> Routes = ReadRouteTable(Bytes);
-  std::vector<std::pair<std::string, std::string>> Got;
-  for (const TRouteLine& R : Routes) Got.emplace_back(R.Dest, R.Mask);
-  std::vector<std::pair<std::string, std::string>> Expected = {
-      {"10.0.0.0", "255.0.0.0"},       {"172.16.0.0", "255.240.0.0"},
-      {"192.168.0.0", "255.255.0.0"},  {"198.51.100.0", " 255.255.255.0"},
-      {"100.64.0.0", "255.192.0.0"},
+// Each line of the table alone, then the whole table as one file: only a
+// network and its contiguous mask make a route.
+TEST(RouteTableTest, OnlyANetworkAndItsMaskMakeARoute) {
+  struct Case {
+    std::string Line;
+    const char* Dest;  // nullptr: skipped
+    const char* Mask;
+  } Cases[] = {
+      {"10.0.0.0,255.0.0.0", "10.0.0.0", "255.0.0.0"},
+      {" 172.16.0.0 ,\t255.240.0.0 ,office", "172.16.0.0", "255.240.0.0"},  // blanks around fields
+      {"198.51.100.7,255.255.255.255", "198.51.100.7", "255.255.255.255"},   // one host
+      {"0.0.0.0,0.0.0.0", nullptr, nullptr},                                  // the default route
+      {"10.0.0.0,0.0.0.0", nullptr, nullptr},                                 // everything, too
+      {"abc,def", nullptr, nullptr},
+      {"\x8F\xFE\x01,\xC8\x02", nullptr, nullptr},
+      {std::string("1\0000\000.\0000\000,\0002\0005\0005\000", 16), nullptr, nullptr},  // UTF-16
+      {"10.0.0.0,", nullptr, nullptr},
+      {"10.0.0.0", nullptr, nullptr},
+      {",", nullptr, nullptr},
+      {"10.0.0.0,255.0.255.0", nullptr, nullptr},  // mask with a gap
+      {"10.1.0.0,255.0.0.0", nullptr, nullptr},    // address bits outside the mask
+      {"010.0.0.0,255.0.0.0", nullptr, nullptr},   // the system would read 010 as 8
+      {"256.0.0.0,255.0.0.0", nullptr, nullptr},
+      {"10.0.0,255.255.0.0", nullptr, nullptr},
+      {"10.0.0.0.0,255.0.0.0", nullptr, nullptr},
+      {"10.0.0.0 1,255.0.0.0", nullptr, nullptr},
+      {"-1.0.0.0,255.0.0.0", nullptr, nullptr},
   };
-  EXPECT_EQ(Got, Expected);
-  // A comma alone gives two empty fields: the line counts.
-  ASSERT_EQ(ReadRouteTable(",").size(), 1u);
-  EXPECT_EQ(ReadRouteTable(",")[0].Dest, "");
+  std::string File;
+  std::vector<std::pair<std::string, std::string>> Valid;
+  int Skipped = 0;
+  for (const Case& C : Cases) {
+    TRouteList List = ReadRouteTable(C.Line);
+    if (C.Dest) {
+      ASSERT_EQ(List.Routes.size(), 1u) << C.Line;
+      EXPECT_EQ(List.Routes[0].Dest, C.Dest);
+      EXPECT_EQ(List.Routes[0].Mask, C.Mask);
+      EXPECT_EQ(List.Skipped, 0) << C.Line;
+      Valid.emplace_back(C.Dest, C.Mask);
+    } else {
+      EXPECT_TRUE(List.Routes.empty()) << C.Line;
+      EXPECT_EQ(List.Skipped, 1) << C.Line;
+      ++Skipped;
+    }
+    File += C.Line + "\r\n";
+  }
+  // Empty and blank lines are no garbage.
+  File += "\r\n   \n\t\r";
+  TRouteList List = ReadRouteTable(File);
+  std::vector<std::pair<std::string, std::string>> Got;
+  for (const TRouteLine& R : List.Routes) Got.emplace_back(R.Dest, R.Mask);
+  EXPECT_EQ(Got, Valid);
+  EXPECT_EQ(List.Skipped, Skipped);
+}
+
+TEST(RouteTableTest, AFileThatIsMissingOrCannotBeRead) {
+  std::string Bytes = "left over";
+  EXPECT_EQ(ReadRouteTableFile(RouteFixture, Bytes), TRouteFileRead::Read);
+  EXPECT_EQ(ReadRouteTable(Bytes).Routes.size(), 5u);
+  EXPECT_EQ(ReadRouteTableFile("tests/fixtures/no-such-RouteTable.tab", Bytes), TRouteFileRead::Missing);
+  EXPECT_EQ(Bytes, "");
+  EXPECT_EQ(ReadRouteTableFile("tests/fixtures", Bytes), TRouteFileRead::Unreadable) << "a folder";
+  EXPECT_EQ(Bytes, "");
 }
 
 TEST(RouteTableTest, PathBesideTheProgram) {
@@ -143,7 +191,9 @@ protected:
 };
 
 TEST_F(RouteSessionTest, RoutesOfTheListGoThroughTheTunnelInPlaceOfItsDefaultRoute) {
-  RouteThroughTunnel(Api, InetAddr, Active, RouteFixture);
+  TRouteOutcome Outcome = RouteThroughTunnel(Api, InetAddr, Active, RouteFixture);
+  EXPECT_FALSE(Outcome.ListUnreadable);
+  EXPECT_EQ(Outcome.SkippedLines, 1) << "the line without a mask";
   EXPECT_EQ(Active.Gateway, "10.8.0.1");
   EXPECT_EQ(Active.IfIndex, 5u);
   EXPECT_EQ(Active.AdapterName, "{PPP-1}");
@@ -161,7 +211,7 @@ TEST_F(RouteSessionTest, RoutesOfTheListGoThroughTheTunnelInPlaceOfItsDefaultRou
   } Wants[] = {{"10.0.0.0", "255.0.0.0"},
                {"172.16.0.0", "255.240.0.0"},
                {"192.168.0.0", "255.255.0.0"},
-               {"198.51.100.0", " 255.255.255.0"},
+               {"198.51.100.0", "255.255.255.0"},
                {"100.64.0.0", "255.192.0.0"}};
   ASSERT_EQ(Api.CreateCalls.size(), 5u);
   for (size_t I = 0; I < 5; ++I) {
@@ -184,8 +234,19 @@ TEST_F(RouteSessionTest, RoutesOfTheListGoThroughTheTunnelInPlaceOfItsDefaultRou
   }
   EXPECT_EQ(Api.CreateCalls[0].dwForwardDest, IpTextToDWord("10.0.0.0"));
   EXPECT_EQ(Api.CreateCalls[0].dwForwardMask, IpTextToDWord("255.0.0.0"));
-  // The mask's blank reached the conversion: fields are not trimmed.
-  EXPECT_NE(std::find(Converted.begin(), Converted.end(), " 255.255.255.0"), Converted.end());
+  // The blank before a mask does not reach the conversion.
+  EXPECT_NE(std::find(Converted.begin(), Converted.end(), "255.255.255.0"), Converted.end());
+}
+
+// A folder of that name or a locked file: the tunnel keeps its default
+// route, and the user is told.
+TEST_F(RouteSessionTest, AListThatCannotBeReadChangesNothing) {
+  TRouteOutcome Outcome = RouteThroughTunnel(Api, InetAddr, Active, "tests/fixtures");
+  EXPECT_TRUE(Outcome.ListUnreadable);
+  EXPECT_TRUE(Api.DeleteCalls.empty());
+  EXPECT_TRUE(Api.CreateCalls.empty());
+  EXPECT_EQ(Api.Routes.size(), 3u);
+  EXPECT_EQ(Active.Gateway, "10.8.0.1");
 }
 
 TEST_F(RouteSessionTest, DefaultRouteDeletionRules) {
@@ -261,7 +322,6 @@ TEST_F(RouteSessionTest, NothingIsTouchedWithoutAGatewayOrAListAndAFailedRouteIs
 
   // Refused routes are skipped quietly, each line on its own.
   Api.CreateResult = ERROR_ACCESS_DENIED;
-  Api.LastError = ERROR_ACCESS_DENIED;
   EXPECT_NO_THROW(RouteThroughTunnel(Api, InetAddr, Active, RouteFixture));
   EXPECT_EQ(Api.CreateCalls.size(), 5u);
 }
@@ -280,7 +340,6 @@ TEST_F(RouteSessionTest, AdapterTableAndDeletionFailuresAreRaised) {
   Api.ForwardTableResult = 0;
 
   Api.DeleteResult = ERROR_ACCESS_DENIED;
-  Api.LastError = ERROR_ACCESS_DENIED;
   EXPECT_THROW(RouteThroughTunnel(Api, InetAddr, Active, RouteFixture), EOSError);
   EXPECT_TRUE(Api.CreateCalls.empty());
 }

@@ -2,6 +2,9 @@
 // in-memory service manager with the console collected.
 #include "cli/CommandLine.h"
 
+#include "framework/testing/FakeMessageBox.h"
+#include "journal/testing/FakeJournalFiles.h"
+#include "journal/testing/RecordedChange.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -78,8 +82,42 @@ TEST(CommandLineParseTest, EachRequestAndEveryBadCombination) {
     EXPECT_EQ(c.dryRun, request.dryRun);
   }
 
+  const struct {
+    Args args;
+    M mode;
+    int undo;
+    bool dryRun;
+    std::string report;
+  } journal[] = {
+      {{"/history"}, M::History, 0, false, ""},
+      {{"/HISTORY"}, M::History, 0, false, ""},
+      {{"/undo"}, M::Undo, 0, false, ""},
+      {{"/undo", "3"}, M::Undo, 3, false, ""},
+      {{"/undo", "/dry-run"}, M::Undo, 0, true, ""},
+      {{"/Undo", "12", "/dry-run", "/report", "r.txt"}, M::Undo, 12, true, "r.txt"},
+      {{"/report", "r.txt", "/undo"}, M::Undo, 0, false, "r.txt"},
+  };
+  for (const auto& c : journal) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLineRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(c.mode, request.mode) << request.error;
+    EXPECT_EQ(c.undo, request.undo);
+    EXPECT_EQ(c.dryRun, request.dryRun);
+    EXPECT_EQ(c.report, request.report);
+  }
+
   const Args bad[] = {
       {""},
+      {"/history", "/dry-run"},
+      {"/history", "/undo"},
+      {"/history", "3"},
+      {"/undo", "0"},
+      {"/undo", "03"},
+      {"/undo", "x"},
+      {"/undo", ""},
+      {"/undo", "1", "2"},
+      {"/undo", "3", "/backup", "b.svc"},
+      {"/undo", "/undo"},
       {"a.svc"},
       {"/export"},
       {"/export", "/dry-run"},
@@ -183,8 +221,9 @@ class CommandLineRunTest : public ::testing::Test {
   fs::path dir;
   CFakeServiceControl scm;
   std::vector<std::string> console;
+  CFakeJournalFiles files;
   CommandLineContext context{
-      scm, [this](const std::string& line) { console.push_back(line); },
+      scm, files, [this](const std::string& line) { console.push_back(line); },
       [](int code) { return "text of " + std::to_string(code); }};
 };
 
@@ -235,7 +274,9 @@ TEST_F(CommandLineRunTest, ExportWritesTheFileOrSaysWhyItCouldNot) {
 TEST_F(CommandLineRunTest, ImportWithAFailureInTheMiddle) {
   WriteBytes(dir / "in.svc",
              "Alerter&已禁用\r\nMessenger&手动\r\nNotInstalled&自动\r\nThemes&自动\r\n");
-  scm.Find("Messenger")->markedForDelete = true;
+  // Marked for deletion after the services were read for the journal
+  // (earlier, the closing of that read would have removed it).
+  scm.BeforeNext("ChangeServiceConfigA", [this] { scm.Find("Messenger")->markedForDelete = true; });
 
   EXPECT_EQ(kExitSomeFailed, Run({"/import", Path("in.svc"), "/report", Path("report.txt")}));
 
@@ -451,8 +492,12 @@ TEST_F(CommandLineRunTest, OnlyAServiceThatIsNotInstalledIsSkipped) {
       {"open refused", "Messenger&手动\r\n",
        [](CFakeServiceControl& s) { s.Find("Messenger")->deniesAccess = true; }, kExitSomeFailed,
        {"Messenger\t未知\t失败 5 text of 5", Summary(0, 0, 0, 0, 0, 1)}},
+      // The second open: the first reads the service for the journal.
       {"open fails otherwise", "Messenger&手动\r\n",
-       [](CFakeServiceControl& s) { s.FailNext("OpenServiceA", ERROR_INVALID_NAME); },
+       [](CFakeServiceControl& s) {
+         s.BeforeNext("OpenServiceA", [] {});
+         s.BeforeNext("OpenServiceA", [&s] { s.FailNext("OpenServiceA", ERROR_INVALID_NAME); });
+       },
        kExitSomeFailed, {"Messenger\t未知\t失败 123 text of 123", Summary(0, 0, 0, 0, 0, 1)}},
       {"change refused", "Messenger&手动\r\n",
        [](CFakeServiceControl& s) { s.FailNext("ChangeServiceConfigA", ERROR_ACCESS_DENIED); },
@@ -562,7 +607,8 @@ TEST_F(CommandLineRunTest, AnythingThrownEndsTheRunWithOneLine) {
   } cases[] = {
       {"out of memory", "OpenServiceA", 0, [] { throw std::bad_alloc(); }, kExitBadArguments,
        "操作中止 (内存不足), 已设置 0 个服务。"},
-      {"a library's failure", "QueryServiceConfigA", 1,
+      // Two reads for the journal, then Alerter's before its change.
+      {"a library's failure", "QueryServiceConfigA", 3,
        [] { throw std::length_error("vector::reserve"); }, kExitSomeFailed,
        "操作中止 (vector::reserve), 已设置 1 个服务。"},
       {"not an exception", "OpenServiceA", 0, [] { throw 42; }, kExitBadArguments,
@@ -582,6 +628,167 @@ TEST_F(CommandLineRunTest, AnythingThrownEndsTheRunWithOneLine) {
     EXPECT_EQ(earlier, ReadBytes(dir / "r.txt"));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
+}
+
+// Sets each service to its type as one recorded change, as the window's
+// start-type buttons do.
+void RecordedChange(CFakeServiceControl& scm, CFakeJournalFiles& files, const std::string& source,
+                    const StartTypeChanges& changes) {
+  CFakeMessageBox boxes;
+  CServiceManager manager(scm, boxes);
+  CChangeJournal journal(files);
+  ASSERT_NE(0, RecordedChange(manager, journal, source, changes));
+}
+
+TEST_F(CommandLineRunTest, HistoryListsTheSetsNewestFirst) {
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录。"}), console);
+
+  RecordedChange(scm, files, "启动类型按钮: 已禁用", {{"Alerter", SERVICE_DISABLED}});
+  // Alerter is disabled already: the second set holds the other two.
+  scm.Find("Themes")->markedForDelete = true;
+  RecordedChange(scm, files, "快速配置 5 发烧配置",
+                 {{"Alerter", SERVICE_DISABLED}, {"Messenger", SERVICE_DISABLED}, {"Themes", SERVICE_AUTO_START}});
+  // A third set whose file was edited afterwards.
+  RecordedChange(scm, files, "优化向导", {{"Messenger", SERVICE_AUTO_START}});
+  const std::string third = files.appDataFolder + "\\Kelvane\\000003.svc";
+  std::string text = files.Contents(third);
+  files.SetContents(third, text.replace(text.find("优化向导"), 8, "导入配置"));
+  const std::size_t calls = scm.Calls().size();
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ((std::vector<std::string>{
+                "3\t更改记录 3 不是本程序写入的或已被改动, 已拒绝。",
+                "2\t2024-05-01 09:30:01\t快速配置 5 发烧配置\t2 个服务, 已更改 1, 失败 1",
+                "1\t2024-05-01 09:30:00\t启动类型按钮: 已禁用\t1 个服务, 已更改 1, 失败 0"}),
+            console);
+  // Listing calls no service function at all.
+  EXPECT_EQ(calls, scm.Calls().size());
+  scm.SetManagerAvailable(false);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ(3u, console.size());
+}
+
+TEST_F(CommandLineRunTest, UndoTakesBackTheNewestSetOrTheOneNamed) {
+  RecordedChange(scm, files, "命令行 /profile 5", {{"Alerter", SERVICE_DISABLED}, {"Messenger", SERVICE_DISABLED}});
+  RecordedChange(scm, files, "启动类型按钮: 自动", {{"Themes", SERVICE_AUTO_START}});
+
+  // A dry run says what it would do and does nothing.
+  const int changes = scm.CallCount("ChangeServiceConfigA");
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1", "/dry-run"}));
+  EXPECT_EQ((std::vector<std::string>{"Alerter\t已禁用\t手动", "Messenger\t已禁用\t自动",
+                                      "试运行: 2 个服务将被恢复, 没有更改任何服务。"}),
+            console);
+  EXPECT_EQ(changes, scm.CallCount("ChangeServiceConfigA"));
+
+  // Without a number: the newest.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Themes")->startType);
+  EXPECT_EQ((std::vector<std::string>{"Themes\t自动\t已禁用",
+                                      "已撤销更改 2: 1 个服务已恢复为更改前的启动类型 (更改记录 3)。"}),
+            console);
+
+  // Set 1 with Messenger changed again since: only Alerter comes back.
+  scm.Find("Messenger")->startType = SERVICE_DEMAND_START;
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "1", "/report", Path("r.txt")}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Alerter")->startType);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Messenger")->startType);
+  EXPECT_EQ("Alerter\t已禁用\t手动\r\n", ReadBytes(dir / "r.txt"));
+  EXPECT_EQ((std::vector<std::string>{"已撤销更改 1: 1 个服务已恢复为更改前的启动类型 (更改记录 4)。",
+                                      "已被再次更改, 未恢复: Messenger"}),
+            console);
+
+  // The undo of the undo.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/undo", "4"}));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_DISABLED), scm.Find("Alerter")->startType);
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+  EXPECT_EQ("5\t2024-05-01 09:30:04\t命令行 撤销更改 4\t1 个服务, 已更改 1, 失败 0, 撤销了更改 4", console[0]);
+}
+
+// The set is in the journal before the first change call, with every
+// service the run is about to set; /history lists it and /undo puts every
+// start type back.
+TEST_F(CommandLineRunTest, ProfileAndImportAreRecordedFirstAndUndoneWhole) {
+  const std::map<std::string, DWORD> before = {{"Alerter", SERVICE_DEMAND_START},
+                                               {"Messenger", SERVICE_AUTO_START},
+                                               {"Themes", SERVICE_DISABLED}};
+  for (const auto& [source, args] : {std::pair<std::string, Args>{"命令行 /profile 5", {"/profile", "5"}},
+                                     {"命令行 /import " + Path("in.svc"), {"/import", Path("in.svc")}}}) {
+    SCOPED_TRACE(source);
+    WriteBytes(dir / "in.svc", "Alerter&已禁用\r\nThemes&手动\r\nMessenger&已禁用\r\nThemes&自动\r\n");
+    files = CFakeJournalFiles();
+    int changesAtWrite = -1;
+    std::string journalAtFirstChange;
+    scm.BeforeNext("ChangeServiceConfigA", [&] {
+      changesAtWrite = scm.CallCount("ChangeServiceConfigA") - 1;
+      journalAtFirstChange = files.Contents(files.appDataFolder + "\\Kelvane\\000001.svc");
+    });
+    const int changes = scm.CallCount("ChangeServiceConfigA");
+    console.clear();
+    EXPECT_EQ(kExitAllApplied, Run(args));
+    EXPECT_EQ(changes, changesAtWrite);
+    ChangeSet written;
+    ASSERT_TRUE(ParseChangeSet(journalAtFirstChange, written));
+    EXPECT_EQ(source, written.source);
+    ASSERT_EQ(3u, written.changes.size());
+    EXPECT_FALSE(written.OutcomesRecorded());
+    for (const auto& [name, type] : before) EXPECT_NE(type, scm.Find(name)->startType) << name;
+
+    console.clear();
+    EXPECT_EQ(kExitAllApplied, Run({"/history"}));
+    ASSERT_EQ(1u, console.size());
+    EXPECT_EQ("1\t2024-05-01 09:30:00\t" + source + "\t3 个服务, 已更改 3, 失败 0", console[0]);
+    EXPECT_EQ(kExitAllApplied, Run({"/undo"}));
+    for (const auto& [name, type] : before) EXPECT_EQ(type, scm.Find(name)->startType) << name;
+  }
+}
+
+TEST_F(CommandLineRunTest, NoRecordNoChange) {
+  WriteBytes(dir / "in.svc", "Alerter&已禁用\r\n");
+  files.FailNext("CreateDirectoryA", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(kExitBadArguments, Run({"/import", Path("in.svc"), "/report", Path("r.txt")}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录无法写入, 没有更改任何服务。",
+                                      "更改记录文件夹 " + files.appDataFolder + "\\Kelvane 无法建立(错误 5)。"}),
+            console);
+  files.SetFreeSpace(0);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/profile", "5"}));
+  EXPECT_EQ("更改记录无法写入(错误 112)。", console.back());
+  EXPECT_EQ(0, ChangingCalls());
+  // A dry run changes nothing and needs no record.
+  console.clear();
+  EXPECT_EQ(kExitAllApplied, Run({"/profile", "5", "/dry-run"}));
+  EXPECT_EQ(DrySummary(3, 0, 90, 0, 0, 0), console.back());
+}
+
+TEST_F(CommandLineRunTest, UndoThatCannotBeMadeEndsWithCodeTwo) {
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ((std::vector<std::string>{"没有更改记录, 没有可以撤销的更改。"}), console);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "7"}));
+  EXPECT_EQ((std::vector<std::string>{"没有编号为 7 的更改记录。"}), console);
+
+  RecordedChange(scm, files, "启动类型按钮: 自动", {{"Alerter", SERVICE_AUTO_START}});
+  const int changes = scm.CallCount("ChangeServiceConfigA");
+  // The journal cannot take the undo's own set: nothing is restored.
+  files.SetFreeSpace(0);
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo"}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录无法写入(错误 112)。"}), console);
+  // A set whose rights are not ours is never applied.
+  files.SetFreeSpace(static_cast<std::size_t>(-1));
+  const std::string first = files.appDataFolder + "\\Kelvane\\000001.svc";
+  files.SetDescriptor(first, files.DefaultDescriptor());
+  console.clear();
+  EXPECT_EQ(kExitBadArguments, Run({"/undo", "1"}));
+  EXPECT_EQ((std::vector<std::string>{"更改记录 1 的权限不正确(S-1-1-0 可以访问), 已拒绝。"}), console);
+  EXPECT_EQ(changes, scm.CallCount("ChangeServiceConfigA"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Alerter")->startType);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Kelvane.exe run from a shell under Wine, against the real service control
-# manager, with throw-away services:
+# manager, with throw-away services; the change journal of the prefix is
+# read back and one of its files opened to others:
 #   bash kelvane_cli.sh SOURCE-DIR BUILD-DIR KELVANE-EXE HELPER-EXE THROWAWAY-EXE
 # Every run must end by itself: a window or a message box would wait for a
 # person and the run would be killed by its time limit.
@@ -151,6 +152,39 @@ utf8 "$work/backup.svc" | grep -qx "Themes&已禁用" || fail "backup lacks Them
 expect_type Alerter 4
 expect_type Themes 2
 grep -q '^已设置 ' "$work/out.txt" || fail "profile said nothing"
+
+# The profile is the newest change set; /undo puts every start type back:
+# an export after it is the backup taken before the profile.
+expect_code 0 /history
+newest=$(head -n1 "$work/out.txt")
+number=$(cut -f1 <<<"$newest")
+[ "$(cut -f3 <<<"$newest")" = "命令行 /profile 5" ] || fail "the newest change set reads [$newest]"
+grep -q "已更改 [1-9]" <<<"$newest" || fail "the profile's set records no change: [$newest]"
+expect_code 0 /undo /dry-run
+grep -q "^试运行: .* 个服务将被恢复" "$work/out.txt" || fail "the dry run said [$(cat "$work/out.txt")]"
+expect_type Alerter 4
+expect_code 0 /undo
+grep -q "^已撤销更改 $number: " "$work/out.txt" || fail "the undo said [$(cat "$work/out.txt")]"
+expect_type Alerter 2
+expect_type Themes 4
+expect_code 0 /export "$wwork\\after-undo.svc"
+diff <(utf8 "$work/backup.svc" | sort) <(utf8 "$work/after-undo.svc" | sort) >&2 ||
+  fail "the start types after the undo differ from those before the profile"
+expect_code 0 /history
+[ "$(head -n1 "$work/out.txt" | cut -f3)" = "命令行 撤销更改 $number" ] || fail "the undo is not listed: [$(head -n1 "$work/out.txt")]"
+
+# A set whose file others may write is refused and never applied.
+journal=$prefix/drive_c/ProgramData/Kelvane
+set_file=$journal/$(printf '%06d' "$number").svc
+[ -f "$set_file" ] || fail "no file $set_file"
+chmod o+w "$set_file"
+expect_code 0 /history
+grep -q "^$number	更改记录 $number 的权限不正确(S-1-1-0 可以访问), 已拒绝。" "$work/out.txt" ||
+  fail "the opened set is not refused: [$(cat "$work/out.txt")]"
+expect_code 2 /undo "$number"
+grep -q "已拒绝" "$work/out.txt" || fail "the undo of the opened set said [$(cat "$work/out.txt")]"
+expect_type Alerter 2
+chmod o-w "$set_file"
 
 # A script of cmd waits for the program with start /wait and reads its code.
 rc=0

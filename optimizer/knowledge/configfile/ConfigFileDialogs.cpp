@@ -5,6 +5,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "common/LateBound.h"
+
 #include <commdlg.h>
 #endif
 
@@ -65,8 +67,11 @@ bool CSystemFileDialogs::Choose(const FileDialogRequest& request, std::string& s
   ofn.lpstrTitle = request.strTitle.c_str();
   ofn.lpstrDefExt = request.strDefaultExt.c_str();
   ofn.Flags = request.dwFlags | OFN_EXPLORER;
-  BOOL bChosen = request.bSave ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-  if (!bChosen) return false;
+  using FileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+  static HMODULE hComdlg = nullptr;
+  const FileNameFunction pfnChoose = LateBound<FileNameFunction>(
+      hComdlg, "comdlg32.dll", request.bSave ? "GetSaveFileNameA" : "GetOpenFileNameA");
+  if (!pfnChoose || !pfnChoose(&ofn)) return false;
   strPath = file.data();
   return true;
 }

@@ -50,7 +50,8 @@ class MainWindowCommands : public ::testing::Test {
     dlg.SetLayeredWindowFunction(IgnoreAlpha);
     ASSERT_TRUE(dlg.Create());
     hDlg = dlg.GetSafeHwnd();
-    // The first fade-in tick fills the list.
+    // Shown as the modal run shows it; the first fade-in tick fills the list.
+    ::ShowWindow(hDlg, SW_SHOWNA);
     ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
     list.AttachDlgItem(hDlg, IDC_SERVICE_LIST);
   }

@@ -76,13 +76,14 @@ class MainWindowTest : public ::testing::Test {
     scm.AddService(service);
   }
   // Creates the dialog modeless, as its template says, with the fades
-  // recorded; the first fade-in tick, which fills the list, follows unless
-  // bFirstTick is false.
+  // recorded; unless bFirstTick is false it is shown, as the modal run
+  // shows it, and the first fade-in tick, which fills the list, follows.
   HWND Open(int nScreenWidth = 1024, bool bFirstTick = true) {
     dlg.m_nScreenWidth = nScreenWidth;
     dlg.SetLayeredWindowFunction(RecordAlpha);
     EXPECT_TRUE(dlg.Create());
     if (bFirstTick) {
+      ::ShowWindow(dlg.GetSafeHwnd(), SW_SHOWNA);
       ::SendMessageA(dlg.GetSafeHwnd(), WM_TIMER, kFadeInTimer, 0);
       g_alphas.clear();
     }
@@ -190,9 +191,12 @@ TEST_F(MainWindowTest, OpensWithTheSystemServicesInByteOrderAndTheCategoryTree) 
 TEST_F(MainWindowTest, FadesInThenOutAndCloses) {
   HWND hDlg = Open(1024, false);
   // Shown fully transparent, and painted before the list is filled: the
-  // first paint posts the fill.
-  EXPECT_EQ(dlg.GetRows().Count(), 0);
-  EXPECT_TRUE(g_alphas.empty());
+  // first paint posts the fill. A fade-in tick before the window is shown
+  // fills nothing.
+  ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
+  EXPECT_EQ(dlg.GetRows().Count(), 0) << "a tick before the window is shown";
+  dlg.m_nAlpha = 0;
+  g_alphas.clear();
   // Shown as the modal run shows it; without a display nothing asks for the
   // first paint, so it is asked for here.
   ::ShowWindow(hDlg, SW_SHOWNA);

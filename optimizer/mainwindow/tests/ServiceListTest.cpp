@@ -124,7 +124,7 @@ TEST_F(FillTest, EveryCategoryKeepsItsServicesInByteOrderWithItsCountLine) {
   };
   for (const auto& c : cases) {
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(c.category, slot, rows, window, &countLine)) << c.category;
+    ASSERT_TRUE(FillServiceList(c.category, reader, slot, rows, window, &countLine)) << c.category;
     EXPECT_EQ(c.names, rows.Column(kColServiceName)) << c.category;
     EXPECT_EQ(c.countLine, countLine) << c.category;
   }
@@ -134,7 +134,7 @@ TEST_F(FillTest, EveryCategoryKeepsItsServicesInByteOrderWithItsCountLine) {
 
 TEST_F(FillTest, RowsCarryTheColumnsOfTheirService) {
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   const VectorServiceRow& alpha = rows.rows[0];
   EXPECT_EQ((Strings{"Alpha", "Alpha", "已启动", "自动", "NetworkProvider", "本地系统"}),
             Strings(alpha.texts.begin(), alpha.texts.end()));
@@ -149,16 +149,16 @@ TEST_F(FillTest, RowsCarryTheColumnsOfTheirService) {
 TEST_F(FillTest, EmptyCategoryAndValuesOutsideTheTree) {
   std::string countLine;
   scm.Find("Beta")->state = SERVICE_RUNNING;
-  ASSERT_TRUE(FillServiceList(kCategoryPausedServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryPausedServices, reader, slot, rows, window, &countLine));
   EXPECT_EQ(0, rows.Count());
   EXPECT_EQ("共有0项已暂停系统服务", countLine);
 
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   const std::size_t calls = scm.Calls().size();
   rows.ResetWrites();
   for (int category : {0, 999, 1019, 2000, -1000}) {
     std::string line = "kept";
-    EXPECT_FALSE(FillServiceList(category, slot, rows, window, &line)) << category;
+    EXPECT_FALSE(FillServiceList(category, reader, slot, rows, window, &line)) << category;
     EXPECT_EQ("kept", line);
     EXPECT_TRUE(CategoryName(category).empty());
   }
@@ -173,7 +173,7 @@ TEST_F(FillTest, UnopenableServiceIsListedAndVanishedOneLeftOut) {
   // the enumeration.
   scm.FailNext("OpenServiceA", ERROR_SERVICE_DOES_NOT_EXIST);
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   EXPECT_EQ((Strings{"Alpha", "Beta", "Delta"}), rows.Column(kColServiceName));
   EXPECT_EQ("共有3项全部系统服务", countLine);
   // Beta: the open's failure once, and no call on the empty handle.
@@ -190,13 +190,39 @@ TEST(FillWithoutManagerTest, ReportsTheEnumerationsFailureAndListsNothing) {
   CFakeMessageBox boxes;
   CServiceManager manager(scm, boxes);
   CServiceSlot slot(manager);
+  CServiceListReader reader(manager, nullptr);
   CVectorServiceRows rows;
   CRecordingServiceWindow window;
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   EXPECT_EQ(std::vector<int>{ERROR_INVALID_HANDLE}, window.Errors());
   EXPECT_EQ("共有0项全部系统服务", countLine);
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(FillTest, WrittenInPartsItEndsAsAFillAtOnceWithRowsInOrderAllAlong) {
+  scm.Find("Beta")->deniesAccess = true;
+  std::string expectedLine;
+  CVectorServiceRows atOnce;
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, atOnce, window, &expectedLine));
+  const std::vector<int> expectedErrors = window.Errors();
+  window.Clear();
+
+  CFillWriter writer(reader.ReadFill(kCategoryAllServices));
+  int nAllowed = 0;
+  auto twoRowsAPart = [&] { return ++nAllowed % 2 != 0; };
+  std::string countLine = "before";
+  std::vector<Strings> parts;
+  while (!writer.Write(slot, rows, window, twoRowsAPart, &countLine)) {
+    parts.push_back(rows.Column(kColServiceName));
+    EXPECT_EQ("before", countLine);
+    EXPECT_FALSE(slot.IsBusy()) << "the slot is free between the parts";
+  }
+  EXPECT_EQ((std::vector<Strings>{{"Alpha", "Beta"}}), parts);
+  EXPECT_EQ(atOnce.Column(kColServiceName), rows.Column(kColServiceName));
+  EXPECT_EQ(atOnce.Column(kColStartType), rows.Column(kColStartType));
+  EXPECT_EQ(expectedLine, countLine);
+  EXPECT_EQ(expectedErrors, window.Errors()) << "told once, in the first part";
 }
 
 class RefreshTest : public ServiceListFixture {
@@ -208,13 +234,13 @@ class RefreshTest : public ServiceListFixture {
     scm.AddService(Service("Delta", SERVICE_STOPPED, SERVICE_DISABLED));
     scm.AddService(Service("Epsilon", SERVICE_RUNNING, SERVICE_DEMAND_START));
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+    ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
     ASSERT_EQ((Strings{"Alpha", "Beta", "Delta", "Epsilon", "Gamma"}),
               rows.Column(kColServiceName));
     rows.ResetWrites();
   }
 
-  bool Tick() { return RefreshRows(slot, rows, window, selected); }
+  bool Tick() { return RefreshRows(reader, slot, rows, window, selected); }
 
   int selected = -1;
 };
@@ -239,7 +265,7 @@ TEST_F(RefreshTest, RewritesExactlyTheChangedRowsAndNothingOnAnUnchangedTick) {
   ASSERT_TRUE(Tick());
   EXPECT_EQ(0, rows.Writes());
   EXPECT_TRUE(window.Errors().empty());
-  // One open, status query, configuration query and close per row.
+  // Every service opened was closed again.
   EXPECT_EQ(1u, scm.OpenHandleCount());
 }
 
@@ -272,7 +298,7 @@ TEST_F(RefreshTest, RepeatingFailureIsReportedOnceAndAgainAfterItCleared) {
 TEST_F(RefreshTest, FailureTheFillReportedIsNotRepeatedByTheRefresh) {
   scm.Find("Gamma")->deniesAccess = true;
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, slot, rows, window, &countLine));
+  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   ASSERT_TRUE(Tick());
   ASSERT_TRUE(Tick());
   EXPECT_EQ(std::vector<int>{ERROR_ACCESS_DENIED}, window.Errors());
@@ -302,26 +328,28 @@ TEST_F(RefreshTest, VanishedServiceIsDroppedWithoutAMessageAndTheSelectionFollow
 // the modal loop of a real box does.
 class TickingWindow : public CRecordingServiceWindow {
  public:
-  TickingWindow(CServiceSlot& slot, IServiceRows& rows) : m_slot(slot), m_rows(rows) {}
+  TickingWindow(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows)
+      : m_reader(reader), m_slot(slot), m_rows(rows) {}
   void ReportServiceError(int nCode) override {
     CRecordingServiceWindow::ReportServiceError(nCode);
     int selected = -1;
-    events.push_back(RefreshRows(m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
+    events.push_back(RefreshRows(m_reader, m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
   }
   int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override {
     int answer = CRecordingServiceWindow::MessageBoxA(hWnd, lpText, lpCaption, uType);
     int selected = -1;
-    events.push_back(RefreshRows(m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
+    events.push_back(RefreshRows(m_reader, m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
     return answer;
   }
 
  private:
+  CServiceListReader& m_reader;
   CServiceSlot& m_slot;
   IServiceRows& m_rows;
 };
 
 TEST_F(RefreshTest, NoTickRunsInsideAMessageBoxOfWorkThatHoldsTheSlot) {
-  TickingWindow ticking(slot, rows);
+  TickingWindow ticking(reader, slot, rows);
   ticking.answer = IDYES;
   int selected = 1;  // Beta
   struct {
@@ -331,12 +359,12 @@ TEST_F(RefreshTest, NoTickRunsInsideAMessageBoxOfWorkThatHoldsTheSlot) {
       {"an earlier tick",
        [&] {
          int none = -1;
-         RefreshRows(slot, rows, ticking, none);
+         RefreshRows(reader, slot, rows, ticking, none);
        }},
       {"a fill",
        [&] {
          std::string line;
-         FillServiceList(kCategoryAllServices, slot, rows, ticking, &line);
+         FillServiceList(kCategoryAllServices, reader, slot, rows, ticking, &line);
        }},
       {"the detail pane", [&] { ShowServiceDetail(1, slot, rows, ticking); }},
       {"a control operation",

@@ -3,6 +3,7 @@
 // and a main window that records what it is asked.
 #pragma once
 
+#include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceSlot.h"
 #include "mainwindow/testing/RecordingServiceWindow.h"
 #include "mainwindow/testing/VectorServiceRows.h"
@@ -48,6 +49,8 @@ class ServiceListFixture : public ::testing::Test {
   CFakeMessageBox boxes;
   CServiceManager manager{scm, boxes};
   CServiceSlot slot{manager};
+  // Without a registry: every start type is read through the manager.
+  CServiceListReader reader{manager, nullptr};
   CVectorServiceRows rows;
   CRecordingServiceWindow window;
 };

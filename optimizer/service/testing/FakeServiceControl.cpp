@@ -311,6 +311,7 @@ BOOL CFakeServiceControl::EnumServicesStatusA(SC_HANDLE hSCManager, DWORD dwServ
                                               DWORD cbBufSize, LPDWORD pcbBytesNeeded,
                                               LPDWORD lpServicesReturned,
                                               LPDWORD lpResumeHandle) {
+  m_enumerationSizes.push_back(cbBufSize);
   if (Enter("EnumServicesStatusA")) return FALSE;
   Handle* manager = FindHandle(hSCManager, true);
   if (!manager) return Fail(ERROR_INVALID_HANDLE);

@@ -63,6 +63,8 @@ class CFakeServiceControl : public IServiceControl {
   DWORD SleptMilliseconds() const { return m_slept; }
   // Handles opened and not yet closed, the manager's included.
   std::size_t OpenHandleCount() const { return m_handles.size(); }
+  // The buffer size of every EnumServicesStatusA call, in order.
+  const std::vector<DWORD>& EnumerationBufferSizes() const { return m_enumerationSizes; }
 
   SC_HANDLE OpenSCManagerA(LPCSTR lpMachineName, LPCSTR lpDatabaseName,
                            DWORD dwDesiredAccess) override;
@@ -125,6 +127,7 @@ class CFakeServiceControl : public IServiceControl {
   std::map<std::string, std::vector<DWORD>> m_failures;
   std::map<std::string, std::vector<std::function<void()>>> m_actions;
   std::vector<std::string> m_calls;
+  std::vector<DWORD> m_enumerationSizes;
   DWORD m_lastError = 0;
   DWORD m_slept = 0;
   bool m_managerAvailable = true;

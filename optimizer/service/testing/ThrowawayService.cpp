@@ -3,7 +3,14 @@
 // under; it runs until stopped and answers pause, continue and
 // interrogate. With "hang-stop" after the name its handler hangs 12 s on a
 // stop before it stops (the manager gives up waiting after about 10 s).
+//
+//   kv_throwaway_service.exe NAME [hang-stop]        the service itself
+//   kv_throwaway_service.exe /start-type NAME START  changes service NAME's
+//       start type through the manager, as another program does
 #include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -50,9 +57,23 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
   Report(SERVICE_STOPPED);
 }
 
+int ChangeStartType(const char* name, DWORD startType) {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE service = manager ? OpenServiceA(manager, name, SERVICE_CHANGE_CONFIG) : nullptr;
+  const BOOL changed =
+      service && ChangeServiceConfigA(service, SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (service) CloseServiceHandle(service);
+  if (manager) CloseServiceHandle(manager);
+  return changed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "/start-type") == 0) {
+    return ChangeStartType(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
+  }
   if (argc < 2) return 2;
   lstrcpynA(g_name, argv[1], sizeof g_name);
   g_bHangStop = argc > 2 && lstrcmpA(argv[2], "hang-stop") == 0;

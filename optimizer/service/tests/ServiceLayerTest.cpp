@@ -472,6 +472,74 @@ TEST(ServiceEnumerationTest, AsksAgainWhenServicesAppearBetweenItsCalls) {
   }
 }
 
+// The states of the periodic refresh: one call per enumeration into a buffer
+// kept at the size the manager last asked for, measured again when
+// services come or go, and never the whole list twice over.
+TEST(ServiceEnumerationTest, StatesComeFromOneCallIntoAKeptRightSizedBuffer) {
+  CFakeServiceControl scm;
+  CFakeMessageBox boxes;
+  scm.AddService(Service("Alpha"));
+  scm.AddService(Service("Beta", SERVICE_RUNNING));
+  CServiceManager manager(scm, boxes);
+  auto names = [](const std::vector<ServiceEntry>& entries) {
+    std::vector<std::string> listed;
+    for (const auto& entry : entries) listed.push_back(entry.serviceName);
+    return listed;
+  };
+  auto need = [&] {
+    DWORD bytes = 0, count = 0, resume = 0;
+    SC_HANDLE handle = scm.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    scm.EnumServicesStatusA(handle, kListSystemServices, SERVICE_STATE_ALL, nullptr, 0, &bytes,
+                            &count, &resume);
+    scm.CloseServiceHandle(handle);
+    return bytes;
+  };
+  std::vector<ServiceEntry> entries;
+  const DWORD twoServices = need();
+
+  const std::size_t before = scm.EnumerationBufferSizes().size();
+  ASSERT_EQ(0, manager.EnumerateStates(kListSystemServices, &entries));
+  EXPECT_EQ((std::vector<DWORD>{0, twoServices}),
+            std::vector<DWORD>(scm.EnumerationBufferSizes().begin() + before,
+                               scm.EnumerationBufferSizes().end()))
+      << "measured, then filled";
+  const std::size_t measured = scm.EnumerationBufferSizes().size();
+  for (int pass = 0; pass < 3; ++pass) {
+    scm.Find("Alpha")->state = pass % 2 ? SERVICE_STOPPED : SERVICE_RUNNING;
+    ASSERT_EQ(0, manager.EnumerateStates(kListSystemServices, &entries));
+    EXPECT_EQ(pass % 2 ? SERVICE_STOPPED : SERVICE_RUNNING, entries[0].status.dwCurrentState);
+  }
+  // After the first measure, one call per pass, at the size the manager asked for.
+  EXPECT_EQ(std::vector<DWORD>(3, twoServices),
+            std::vector<DWORD>(scm.EnumerationBufferSizes().begin() + measured,
+                               scm.EnumerationBufferSizes().end()));
+
+  // A service more: measured again, and all three listed at once.
+  scm.AddService(Service("Gamma"));
+  const DWORD threeServices = need();
+  ASSERT_EQ(0, manager.EnumerateStates(kListSystemServices, &entries));
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma"}), names(entries));
+  EXPECT_EQ(threeServices, scm.EnumerationBufferSizes().back());
+
+  // One gone: this pass fits, the next is measured down again.
+  SC_HANDLE handle = scm.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE gamma = scm.OpenServiceA(handle, "Gamma", DELETE);
+  scm.DeleteService(gamma);
+  scm.CloseServiceHandle(gamma);
+  scm.CloseServiceHandle(handle);
+  ASSERT_EQ(0, manager.EnumerateStates(kListSystemServices, &entries));
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta"}), names(entries));
+  ASSERT_EQ(0, manager.EnumerateStates(kListSystemServices, &entries));
+  EXPECT_EQ(twoServices, scm.EnumerationBufferSizes().back());
+
+  // The other kind is measured for itself; a failure is the call's code.
+  ASSERT_EQ(0, manager.EnumerateStates(kListDrivers, &entries));
+  EXPECT_TRUE(entries.empty());
+  scm.FailNext("EnumServicesStatusA", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ERROR_ACCESS_DENIED, manager.EnumerateStates(kListDrivers, &entries));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 // The slot holds one service: an open replaces a handle still held (closing
 // it), and a failed open leaves nothing behind for the next call to act on.
 TEST_F(ServiceLayerTest, AnOpenClosesTheHeldHandleAndAFailedOneLeavesNoService) {

@@ -67,6 +67,31 @@ void CFakeRunRegistry::SetValue(HKEY root, const std::string& path, const RunVal
   } else {
     key.values.push_back({name, type, data});
   }
+  Notify(KeyId(root, path));
+}
+
+void CFakeRunRegistry::SetDword(HKEY root, const std::string& path, const std::string& name,
+                                DWORD data) {
+  SetValue(root, path, RunValueName(name.begin(), name.end()), REG_DWORD,
+           std::string(reinterpret_cast<const char*>(&data), sizeof data));
+}
+
+void CFakeRunRegistry::Notify(const std::string& id) {
+  for (auto it = m_watches.begin(); it != m_watches.end();) {
+    const bool below = id.size() > it->key.size() && id.compare(0, it->key.size(), it->key) == 0 &&
+                       id[it->key.size()] == '\\';
+    if (id == it->key || (it->subtree && below)) {
+      auto event = m_events.find(it->event);
+      if (event != m_events.end()) event->second.signalled = true;
+      it = m_watches.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int CFakeRunRegistry::CallCount(const std::string& function) const {
+  return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), function));
 }
 
 void CFakeRunRegistry::SetString(HKEY root, const std::string& path, const RunValueName& name,
@@ -106,7 +131,10 @@ CFakeRunRegistry::Key* CFakeRunRegistry::KeyFor(HKEY hKey, REGSAM access, LONG* 
 LONG CFakeRunRegistry::RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired,
                                      PHKEY phkResult) {
   m_calls.push_back("RegOpenKeyExA");
-  const std::string id = KeyId(hKey, lpSubKey ? lpSubKey : "");
+  // Below an open key its path goes on from the open key's.
+  const Handle* parent = FindHandle(hKey);
+  const std::string id = parent ? parent->key + "\\" + Lowered(lpSubKey ? lpSubKey : "")
+                                : KeyId(hKey, lpSubKey ? lpSubKey : "");
   auto found = m_keys.find(id);
   if (found == m_keys.end()) return ERROR_FILE_NOT_FOUND;
   const Key& key = found->second;
@@ -255,4 +283,65 @@ int CFakeRunRegistry::WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
   std::memcpy(lpMultiByteStr, text.data(), text.size());
   return static_cast<int>(text.size());
 #endif
+}
+
+LONG CFakeRunRegistry::RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                        LPBYTE lpData, LPDWORD lpcbData) {
+  m_calls.push_back("RegQueryValueExA");
+  LONG code = 0;
+  Key* key = KeyFor(hKey, KEY_QUERY_VALUE, &code);
+  if (!key) return code;
+  const std::string ascii = lpValueName ? lpValueName : "";
+  const Value* value = FindIn(*key, RunValueName(ascii.begin(), ascii.end()));
+  if (!value) return ERROR_FILE_NOT_FOUND;
+  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  if (lpType) *lpType = value->type;
+  if (lpcbData) {
+    const DWORD size = static_cast<DWORD>(value->data.size());
+    if (lpData && size > *lpcbData) {
+      *lpcbData = size;
+      return ERROR_MORE_DATA;
+    }
+    if (lpData) std::memcpy(lpData, value->data.data(), size);
+    *lpcbData = size;
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG CFakeRunRegistry::RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree, DWORD, HANDLE hEvent,
+                                               BOOL) {
+  m_calls.push_back("RegNotifyChangeKeyValue");
+  if (m_notifyResult != ERROR_SUCCESS) return m_notifyResult;
+  LONG code = 0;
+  if (!KeyFor(hKey, KEY_NOTIFY, &code)) return code;
+  const auto event = reinterpret_cast<std::uintptr_t>(hEvent);
+  if (!m_events.count(event)) return ERROR_INVALID_HANDLE;
+  m_watches.push_back({FindHandle(hKey)->key, bWatchSubtree != FALSE, event});
+  return ERROR_SUCCESS;
+}
+
+HANDLE CFakeRunRegistry::CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
+                                      LPCSTR) {
+  m_calls.push_back("CreateEventA");
+  const std::uintptr_t handle = m_nextHandle++;
+  m_events[handle] = {bManualReset != FALSE, bInitialState != FALSE};
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+DWORD CFakeRunRegistry::WaitForSingleObject(HANDLE hHandle, DWORD) {
+  m_calls.push_back("WaitForSingleObject");
+  auto event = m_events.find(reinterpret_cast<std::uintptr_t>(hHandle));
+  if (event == m_events.end()) return WAIT_FAILED;
+  if (!event->second.signalled) return WAIT_TIMEOUT;
+  if (!event->second.manualReset) event->second.signalled = false;
+  return WAIT_OBJECT_0;
+}
+
+BOOL CFakeRunRegistry::CloseHandle(HANDLE hObject) {
+  m_calls.push_back("CloseHandle");
+  const auto handle = reinterpret_cast<std::uintptr_t>(hObject);
+  m_watches.erase(std::remove_if(m_watches.begin(), m_watches.end(),
+                                 [handle](const Watch& watch) { return watch.event == handle; }),
+                  m_watches.end());
+  return m_events.erase(handle) ? TRUE : FALSE;
 }

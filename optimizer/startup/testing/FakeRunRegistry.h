@@ -1,5 +1,7 @@
-// An in-memory registry for tests of the startup items: keys under the two
-// roots with ordered values, their names counted (a NUL may be inside, and
+// An in-memory registry for tests of the startup items and of the service
+// list's watch on the services key: keys under the roots with ordered
+// values (keys open below an open key too), change notifications with the
+// events they signal, their names counted (a NUL may be inside, and
 // the Win32 calls taking a name end it at its first NUL, as the system's
 // do), handles with their access, and the failures a real registry gives (a
 // key that is missing, unreadable or not writable, a refused deletion, a
@@ -41,9 +43,13 @@ class CFakeRunRegistry : public IRunRegistry {
   // (or given the new text in its place).
   void SetString(HKEY root, const std::string& path, const RunValueName& name,
                  const RunValueName& text, DWORD type = REG_SZ);
-  // A value of any type, with its bytes as they are.
+  // A value of any type, with its bytes as they are. Every change of a
+  // value signals the notifications that watch its key (once each, as the
+  // system's do) and the key's parents watched with their subtree.
   void SetValue(HKEY root, const std::string& path, const RunValueName& name, DWORD type,
                 const std::string& data);
+  // A REG_DWORD value.
+  void SetDword(HKEY root, const std::string& path, const std::string& name, DWORD data);
   // The value of exactly that name (letter case aside), or null.
   const Value* FindValue(HKEY root, const std::string& path, const RunValueName& name);
 
@@ -54,6 +60,11 @@ class CFakeRunRegistry : public IRunRegistry {
 
   std::size_t OpenHandleCount() const { return m_handles.size(); }
   const std::vector<std::string>& Calls() const { return m_calls; }
+  int CallCount(const std::string& function) const;
+  // Notifications asked for and not yet signalled.
+  std::size_t PendingNotifications() const { return m_watches.size(); }
+  // The code every later RegNotifyChangeKeyValue answers with (0: it works).
+  void SetNotifyResult(LONG code) { m_notifyResult = code; }
 
   LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                      PHKEY phkResult) override;
@@ -70,6 +81,16 @@ class CFakeRunRegistry : public IRunRegistry {
   int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                           LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                           LPBOOL lpUsedDefaultChar) override;
+  // The name ends at its first NUL and is taken as ASCII.
+  LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                        LPBYTE lpData, LPDWORD lpcbData) override;
+  LONG RegNotifyChangeKeyValue(HKEY hKey, BOOL bWatchSubtree, DWORD dwNotifyFilter,
+                               HANDLE hEvent, BOOL fAsynchronous) override;
+  // Events are flags: auto-reset ones are cleared by the wait that sees them.
+  HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                      BOOL bInitialState, LPCSTR lpName) override;
+  DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) override;
+  BOOL CloseHandle(HANDLE hObject) override;
 
  private:
   struct Handle {
@@ -81,7 +102,18 @@ class CFakeRunRegistry : public IRunRegistry {
     RunValueName name;
     std::string data;
   };
+  struct Watch {
+    std::string key;
+    bool subtree;
+    std::uintptr_t event;
+  };
+  struct Event {
+    bool manualReset;
+    bool signalled;
+  };
   static std::string KeyId(HKEY root, const std::string& path);
+  // Signals and drops the notifications a value change under key id fires.
+  void Notify(const std::string& id);
   Handle* FindHandle(HKEY hKey);
   Value* FindIn(Key& key, const RunValueName& name);
   // The key behind a handle holding access, or null with the code set.
@@ -93,4 +125,7 @@ class CFakeRunRegistry : public IRunRegistry {
   std::uintptr_t m_nextHandle = 0x1000;
   std::vector<Growth> m_growths;
   std::vector<std::string> m_calls;
+  std::vector<Watch> m_watches;
+  std::map<std::uintptr_t, Event> m_events;
+  LONG m_notifyResult = ERROR_SUCCESS;
 };

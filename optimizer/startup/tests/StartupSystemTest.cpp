@@ -53,6 +53,22 @@ class RefusingRegistry : public IRunRegistry {
                           LPCSTR fallback, LPBOOL used) override {
     return m_system.WideCharToMultiByte(page, flags, wide, cwide, text, ctext, fallback, used);
   }
+  LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                        LPDWORD cdata) override {
+    return m_system.RegQueryValueExA(key, name, reserved, type, data, cdata);
+  }
+  LONG RegNotifyChangeKeyValue(HKEY key, BOOL subtree, DWORD filter, HANDLE event,
+                               BOOL async) override {
+    return m_system.RegNotifyChangeKeyValue(key, subtree, filter, event, async);
+  }
+  HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual, BOOL initial,
+                      LPCSTR name) override {
+    return m_system.CreateEventA(attributes, manual, initial, name);
+  }
+  DWORD WaitForSingleObject(HANDLE handle, DWORD ms) override {
+    return m_system.WaitForSingleObject(handle, ms);
+  }
+  BOOL CloseHandle(HANDLE handle) override { return m_system.CloseHandle(handle); }
 
  private:
   CSystemRunRegistry m_system;

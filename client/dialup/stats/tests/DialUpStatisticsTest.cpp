@@ -120,6 +120,31 @@ TEST_F(NtStatistics, WithoutThePortObjectTheLineCountsAreUsed) {
   EXPECT_EQ(2500u, Stats.BytesXmit());
 }
 
+// Wine answers every query with a header and no object, at a cost many
+// times that of the line's counters: asked once per connection.
+TEST_F(NtStatistics, AMissingPortObjectIsAskedForOncePerConnection) {
+  Registry.SetPerformanceData("906", BuildPerfBlock({}).Bytes);
+  TLine Line;
+  Stats.SetLineCounterSource(Line.Source());
+  for (int Connection = 1; Connection <= 2; ++Connection) {
+    EXPECT_TRUE(Stats.ToggleStatistics(true, true));
+    for (DWORD Tick = 1; Tick <= 5; ++Tick) {
+      Line.Sent = 1000 * Tick;
+      EXPECT_TRUE(Stats.GetStatistics());
+      EXPECT_EQ(1000 * Tick, Stats.BytesXmit());
+      EXPECT_EQ(ssLineCounters, Stats.LastSource());
+    }
+    EXPECT_EQ(static_cast<size_t>(Connection), Registry.PerformanceQuerySizes().size());
+  }
+  // An object that is there is read at every tick.
+  Registry.SetPerformanceData("906", PortsBlock({{7000, 8000}}));
+  EXPECT_TRUE(Stats.ToggleStatistics(true, true));
+  EXPECT_TRUE(Stats.GetStatistics());
+  EXPECT_TRUE(Stats.GetStatistics());
+  EXPECT_EQ(ssPerformanceData, Stats.LastSource());
+  EXPECT_EQ(5u, Registry.PerformanceQuerySizes().size());
+}
+
 TEST_F(NtStatistics, AResetDuringTheWalkIsNotUndone) {
   Registry.SetPerformanceData("906", PortsBlock({{5000, 6000}}));
   bool ResetDone = false;
