@@ -48,6 +48,8 @@ function(add_shipped_program name)
   else()
     add_executable(${name} WIN32 ${P_SOURCES})
     target_link_libraries(${name} PRIVATE ${P_LIBS})
+    # The version resource of the program's .rc reads ProductVersion.h.
+    target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_SHIPPED_OUTPUT_DIR})
   endif()
 endfunction()

@@ -78,7 +78,7 @@ TFrm_Main::TFrm_Main(const TMainWindowPlatform& Platform)
       FVersion(Platform.Version),
       FProgramFile(Platform.ProgramFile) {
   DialUpMain.SetDialMode(dmAsync);
-  DialUpMain.SetLanguage(TLanguage::ChineseGB);
+  DialUpMain.SetLanguage(StatusLanguage);
   DialUpMain.OnAsyncEvent = [this](TDialUp* Sender, int State, int Error, const std::string& MessageText) {
     DialUpMainAsyncEvent(Sender, State, Error, MessageText);
   };
@@ -304,7 +304,7 @@ void TFrm_Main::DialUpMainAsyncEvent(TDialUp*, int, int Error, const std::string
   unsigned Dial = DialUpMain.DialNumber();
   SetStatusText(MessageText);
   Application.ProcessMessages();
-  if (MessageText == ConnectedStateText && SameLineUp(Dial)) ConnectedSteps(Dial);
+  if (IsConnectedStateText(MessageText) && SameLineUp(Dial)) ConnectedSteps(Dial);
   if (Error != 0) {
     bsSkinMessage_Main.MessageDlg(DialErrorMessage(Error));
     SetIdleState();

@@ -1,5 +1,6 @@
 #include "window/MainWindowLogic.h"
 
+#include "dialup/RasTypes.h"
 #include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
 
@@ -133,4 +134,8 @@ std::string DialErrorMessage(int Error) {
 TTrafficTexts TrafficTexts(bool Read, DWORD BytesRecv, DWORD BytesXmit) {
   if (!Read) return {"[IN]:ERROR", "[OUT]ERROR"};
   return {"[IN]:" + std::to_string(BytesRecv / 1024) + " K", "[OUT]" + std::to_string(BytesXmit / 1024) + " K"};
+}
+
+bool IsConnectedStateText(const std::string& MessageText, TStateTextLookup Lookup) {
+  return MessageText == Lookup(StatusLanguage, RASCS_Connected);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dialup/StatusText.h"
 #include "common/WinTypes.h"
 #include "common/RegistryApi.h"
 #include "settings/DialnestRegEdit.h"
@@ -86,8 +87,16 @@ inline const char HungUpText[] = "断开网络";
 inline const char EntryDeletedText[] = "删除连接";
 inline const char DisconnectedText[] = "断开完成";
 inline const char LineDroppedText[] = "已经断线";
-// The dial-up component's text of the connected state.
-inline const char ConnectedStateText[] = "连接完成";
+
+// The language the window asks of the dial-up component's status texts.
+inline constexpr TLanguage StatusLanguage = TLanguage::ChineseGB;
+// Whether a status text of the dial-up component is the one of the connected
+// state: the window runs its connected steps on it. It is compared with the
+// component's own table, so that a new text there cannot stop the steps;
+// Lookup is that table, a parameter only for the tests.
+using TStateTextLookup = const char* (*)(TLanguage, DWORD);
+bool IsConnectedStateText(const std::string& MessageText, TStateTextLookup Lookup = StateText);
+
 // The box shown when the line drops.
 inline const char LineDroppedMessage[] = "连接已经断线";
 

@@ -24,19 +24,19 @@ index() { probe row "$1" | cut -f1; }
 # Start, pause, continue and stop from the buttons; the refresh shows what
 # the manager reports.
 probe click-row "$(index KelvaneCmdA)"
-expect_text 1017 "KelvaneCmdA"
-probe command 1005
+expect_text IDC_DETAIL_TEXT "KelvaneCmdA"
+probe command IDC_START
 probe wait-row KelvaneCmdA 2 已启动 5000 >/dev/null || fail "KelvaneCmdA did not start"
-probe command 1006
+probe command IDC_PAUSE
 probe wait-row KelvaneCmdA 2 已暂停 5000 >/dev/null || fail "KelvaneCmdA did not pause"
-probe command 1005
+probe command IDC_START
 probe wait-row KelvaneCmdA 2 已启动 5000 >/dev/null || fail "KelvaneCmdA did not continue"
-probe command 1008
+probe command IDC_STOP
 probe wait-row KelvaneCmdA 2 "" 5000 >/dev/null || fail "KelvaneCmdA did not stop"
 
 # Three ticked rows re-typed by the start-type button, in the progress dialog.
 for n in $names; do probe tick-row "$(index $n)" 1; done
-probe command 1022
+probe command IDC_TYPE_DISABLED
 for n in $names; do
   probe wait-row "$n" 3 已禁用 5000 >/dev/null || fail "$n was not re-typed"
   [ "$(probe start-type-of "$n")" = 4 ] || fail "the manager has $n as $(probe start-type-of "$n")"
@@ -47,7 +47,7 @@ done
 # the pop-up itself is waited for, and Escape goes to it alone: pressed on the
 # window before the pop-up is open, Escape would close Kelvane.
 probe right-click-row "$(index KelvaneCmdB)"
-expect_text 1017 "KelvaneCmdB"
+expect_text IDC_DETAIL_TEXT "KelvaneCmdB"
 probe wait-popup 20 || fail "no pop-up menu at the right click"
 shoot kelvane-popup
 probe close-popup 20 || fail "the pop-up menu did not close"
@@ -56,23 +56,23 @@ probe close-popup 20 || fail "the pop-up menu did not close"
 probe click-tree-label "Windows驱动服务"
 wait_dialog_text "警告:如果您不是资深人士"
 shoot kelvane-driver-warning
-probe press-dialog 1
-expect_text 1013 "全部驱动服务"
+probe press-dialog IDOK
+expect_text IDC_PANEL_TEXT "全部驱动服务"
 probe click-tree-label "Windows系统服务"
-expect_text 1013 "全部系统服务"
+expect_text IDC_PANEL_TEXT "全部系统服务"
 
 # Delete after the question.
 probe click-row "$(index KelvaneCmdC)"
-expect_text 1017 "KelvaneCmdC"
-probe command 32789
+expect_text IDC_DETAIL_TEXT "KelvaneCmdC"
+probe command ID_DELETE_SERVICE
 wait_dialog_text "警告:删除此服务"
 shoot kelvane-delete-question
-probe press-dialog 6
+probe press-dialog IDYES
 wait_dialog_text "删除成功!"
-probe press-dialog 1
+probe press-dialog IDOK
 [ "$(probe start-type-of KelvaneCmdC)" = missing ] || fail "KelvaneCmdC is still in the manager"
 [ "$(probe row KelvaneCmdC)" = missing ] || fail "KelvaneCmdC is still listed"
 
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

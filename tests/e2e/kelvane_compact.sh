@@ -33,18 +33,18 @@ trap finish EXIT
 [ "$(probe window-rect)" = "0 0 800 570" ] || fail "window at [$(probe window-rect)]"
 result=$(probe check-list) || fail "$result"
 probe key 40
-expect_text 1017 "★文件路径:"
+expect_text IDC_DETAIL_TEXT "★文件路径:"
 shoot kelvane-compact
 
 # The long texts scroll: the advice and the verdict can be brought into view.
 probe click-row "$(probe row RSVP | cut -f1)"
-expect_text 1013 "★建议"
-expect_text 1017 "★安全等级:"
-[ "$(probe scroll-bar 1013)" = 1 ] || fail "the long advice has no scroll bar"
+expect_text IDC_PANEL_TEXT "★建议"
+expect_text IDC_DETAIL_TEXT "★安全等级:"
+[ "$(probe scroll-bar IDC_PANEL_TEXT)" = 1 ] || fail "the long advice has no scroll bar"
 shoot kelvane-compact-long-advice
-probe scroll-end 1013
-probe scroll-end 1017
+probe scroll-end IDC_PANEL_TEXT
+probe scroll-end IDC_DETAIL_TEXT
 shoot kelvane-compact-long-advice-end
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

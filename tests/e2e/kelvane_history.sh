@@ -32,29 +32,29 @@ wait_types() {
 }
 [ "$(types)" = "2 3 " ] || fail "the services start as [$(types)]"
 
-# Both ticked and disabled by button 1022, in the progress dialog.
+# Both ticked and disabled by IDC_TYPE_DISABLED, in the progress dialog.
 probe click-row "$(index KelvaneHistA)"
 for n in $names; do probe tick-row "$(index $n)" 1; done
-probe command 1022
+probe command IDC_TYPE_DISABLED
 wait_types "4 4 "
 
-# 更改记录... (32790) lists the change as its newest set, selected.
-probe command 32790
-probe wait-dialog-with 1056 20 || fail "no history dialog"
-sets=$(probe rows-in 1056 1056 4)
+# 更改记录... (ID_CHANGE_HISTORY) lists the change as its newest set, selected.
+probe command ID_CHANGE_HISTORY
+probe wait-dialog-with IDC_HISTORY_SETS 20 || fail "no history dialog"
+sets=$(probe rows-in IDC_HISTORY_SETS IDC_HISTORY_SETS 4)
 newest=$(head -n1 <<<"$sets")
 number=$(cut -f1 <<<"$newest")
 [ "$(cut -f3- <<<"$newest")" = "$(printf '启动类型按钮: 已禁用\t2')" ] || fail "the newest set reads [$newest]"
-services=$(probe rows-in 1056 1057 3)
+services=$(probe rows-in IDC_HISTORY_SETS IDC_HISTORY_SERVICES 3)
 [ "$services" = "$(printf 'KelvaneHistA\t自动 → 已禁用\t已更改\nKelvaneHistB\t手动 → 已禁用\t已更改')" ] ||
   fail "the set's services read [$services]"
 shoot kelvane-history
 
 # 撤销此次更改: the question, Yes, the report; both services come back.
-probe press-in 1056 1058
-probe wait-dialog-with 6 20 || fail "no question before the undo"
+probe press-in IDC_HISTORY_SETS IDC_HISTORY_UNDO
+probe wait-dialog-with IDYES 20 || fail "no question before the undo"
 probe dialog-text | grep -q "确实要撤销更改 $number" || fail "the question reads [$(probe dialog-text)]"
-probe press-in 6 6
+probe press-in IDYES IDYES
 wait_types "2 3 "
 for _ in $(seq 100); do
   probe dialog-text | grep -q "已撤销更改 $number" && break
@@ -63,16 +63,16 @@ done
 probe dialog-text | grep -q "已撤销更改 $number: 2 个服务" || fail "the report reads [$(probe dialog-text)]"
 probe close-dialog
 for _ in $(seq 100); do
-  newest=$(probe rows-in 1056 1056 4 | head -n1)
+  newest=$(probe rows-in IDC_HISTORY_SETS IDC_HISTORY_SETS 4 | head -n1)
   [ "$(cut -f3 <<<"$newest")" = "更改记录 撤销更改 $number" ] && break
   sleep 0.1
 done
 [ "$(cut -f3 <<<"$newest")" = "更改记录 撤销更改 $number" ] || fail "the undo is not listed: [$newest]"
-services=$(probe rows-in 1056 1057 3)
+services=$(probe rows-in IDC_HISTORY_SETS IDC_HISTORY_SERVICES 3)
 [ "$services" = "$(printf 'KelvaneHistA\t已禁用 → 自动\t已更改\nKelvaneHistB\t已禁用 → 手动\t已更改')" ] ||
   fail "the undo's services read [$services]"
 shoot kelvane-history-undone
-probe press-in 1056 1059
+probe press-in IDC_HISTORY_SETS IDC_HISTORY_CLOSE
 
 # The journal's folder: read back by a program of its own.
 rights=$(probe rights 'C:\ProgramData\Kelvane') || fail "others may open the journal: $(tr '\n' '|' <<<"$rights")"
@@ -88,6 +88,6 @@ echo "journal folder: $(tr '\n' '|' <<<"$rights")"
 mode=$(stat -c %a "$prefix/drive_c/ProgramData/Kelvane")
 [ "${mode: -1}" = 0 ] || fail "the journal's folder is open to every user of the host: mode $mode"
 
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

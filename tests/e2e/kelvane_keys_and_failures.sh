@@ -35,20 +35,20 @@ probe wait-selected "$first" 10 || fail "the click did not select KelvaneKeyFirs
 last=$(index KelvaneKeyLast)
 probe key 35
 probe wait-selected "$last" 10 || fail "End did not highlight the last row"
-expect_text 1017 "KelvaneKeyLast"
-probe command 1005
+expect_text IDC_DETAIL_TEXT "KelvaneKeyLast"
+probe command IDC_START
 probe wait-row KelvaneKeyLast 2 已启动 10000 >/dev/null || fail "Start did not start the highlighted row"
 [ "$(probe row KelvaneKeyFirst | cut -f4)" = "" ] || fail "Start acted on the row clicked before: $(probe row KelvaneKeyFirst)"
 
 # A start whose program file is missing: one message, and the window goes on.
 probe click-row "$(index KelvaneKeyMissing)"
-probe command 1005
+probe command IDC_START
 wait_dialog_text "本次操作失败"
 probe dialog-text | grep -q "程序将退出" && fail "the failed start ends the program: $(probe dialog-text)"
 shoot kelvane-missing-program
-probe press-dialog 1
+probe press-dialog IDOK
 # The next dialog is the one asked for after it, not a second message.
-probe command 1001
+probe command IDC_ABOUT
 wait_dialog_text "运行平台"
 probe close-dialog
 probe wait-window 5 || fail "the window did not stay after the failed start"
@@ -64,9 +64,9 @@ probe wait-window 5 || fail "Enter closed the window"
 # A stop whose handler hangs: the window answers while the manager waits,
 # then tells the timeout once.
 probe click-row "$(index KelvaneKeyHang)"
-probe command 1005
+probe command IDC_START
 probe wait-row KelvaneKeyHang 2 已启动 10000 >/dev/null || fail "KelvaneKeyHang did not start"
-probe command 1008
+probe command IDC_STOP
 slowest=0
 answered=0
 for _ in 1 2 3 4 5; do
@@ -77,11 +77,11 @@ for _ in 1 2 3 4 5; do
 done
 echo "the window answered $answered times, within ${slowest} ms, while the stop waited"
 wait_dialog_text "服务请求超时"
-probe press-dialog 1
-probe command 1001
+probe press-dialog IDOK
+probe command IDC_ABOUT
 wait_dialog_text "运行平台"
 probe close-dialog
 
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

@@ -28,16 +28,16 @@ echo "the row read 自动 ${ms} ms after the change"
 # A click on the row shows its detail.
 index=$(probe row "$svc" | cut -f1)
 probe click-row "$index" || fail "cannot click row $index"
-expect_text 1017 "kv_throwaway_service.exe"
-expect_text 1017 "★安全等级:未知"
-expect_text 1013 "★服务描述:"
+expect_text IDC_DETAIL_TEXT "kv_throwaway_service.exe"
+expect_text IDC_DETAIL_TEXT "★安全等级:未知"
+expect_text IDC_PANEL_TEXT "★服务描述:"
 shoot kelvane-main Kelvane
 
-probe command 1001
+probe command IDC_ABOUT
 probe wait-dialog 20 || fail "the About dialog did not open"
 shoot kelvane-about
 probe close-dialog || fail "cannot close the About dialog"
 
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

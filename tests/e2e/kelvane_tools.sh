@@ -33,9 +33,9 @@ trap cleanup EXIT
 start_types() { for n in $own; do probe start-type-of "$n"; done | tr '\n' ' '; }
 [ "$(start_types)" = "2 3 4 " ] || fail "the services start as [$(start_types)]"
 
-# Export through the save dialog of button 1043.
-probe command 1043
-probe wait-dialog-with 1148 20 || fail "no save dialog"
+# Export through the save dialog of IDC_EXPORT.
+probe command IDC_EXPORT
+probe wait-dialog-with FILE_NAME_FIELD 20 || fail "no save dialog"
 shoot kelvane-export-dialog
 probe type-file-name "$config" || fail "the save dialog went away"
 probe wait-dialog 20 || fail "no message after the export"
@@ -45,13 +45,13 @@ probe close-dialog
 LC_ALL=C grep -q $'^KelvaneToolA&\xd7\xd4\xb6\xaf\r$' "$config_file" || fail "KelvaneToolA is not saved as automatic"
 LC_ALL=C grep -q $'^KelvaneToolC&\xd2\xd1\xbd\xfb\xd3\xc3\r$' "$config_file" || fail "KelvaneToolC is not saved as disabled"
 
-# Changed from outside, then imported through the open dialog of 32773.
+# Changed from outside, then imported through the open dialog of ID_IMPORT_CONFIG.
 probe start-type KelvaneToolA 4
 probe start-type KelvaneToolB 2
 probe start-type KelvaneToolC 3
 [ "$(start_types)" = "4 2 3 " ] || fail "the changes did not take: [$(start_types)]"
-probe command 32773
-probe wait-dialog-with 1148 20 || fail "no open dialog"
+probe command ID_IMPORT_CONFIG
+probe wait-dialog-with FILE_NAME_FIELD 20 || fail "no open dialog"
 shoot kelvane-import-dialog
 probe type-file-name "$config" || fail "the open dialog went away"
 for _ in $(seq 100); do
@@ -61,15 +61,15 @@ done
 [ "$(start_types)" = "2 3 4 " ] || fail "the import left [$(start_types)]"
 probe wait-row KelvaneToolA 3 自动 5000 >/dev/null || fail "the list does not show the imported start type"
 
-# Profile 4 of the quick configuration (menu item 32771), no backup.
-probe command 32771
-probe wait-dialog-with 1033 20 || fail "no quick configuration dialog"
-probe check-in 1033 1031
+# Profile 4 of the quick configuration (ID_QUICK_CONFIG), no backup.
+probe command ID_QUICK_CONFIG
+probe wait-dialog-with IDC_QUICKCONFIG_CANCEL 20 || fail "no quick configuration dialog"
+probe check-in IDC_QUICKCONFIG_CANCEL IDC_PROFILE_FIRST+3
 shoot kelvane-quickconfig
-probe press-in 1033 1
+probe press-in IDC_QUICKCONFIG_CANCEL IDOK
 probe wait-dialog 20 || fail "no backup question"
 probe dialog-text | grep -q "注意:建议您在使用此配置前" || fail "the question reads [$(probe dialog-text)]"
-probe press-dialog 7
+probe press-dialog IDNO
 # ClipSrv, NetDDE and TlntSvr are disabled under profile 4.
 for n in $known; do
   for _ in $(seq 100); do
@@ -80,22 +80,22 @@ for n in $known; do
 done
 [ "$(start_types)" = "2 3 4 " ] || fail "the profile changed services it does not know: [$(start_types)]"
 
-# The startup items (32783) and the wizard (1010) open over the window and close.
-probe command 32783
-probe wait-dialog-with 1040 20 || fail "no startup-items dialog"
+# The startup items (ID_STARTUP_ITEMS) and the wizard (IDC_WIZARD) open over the window and close.
+probe command ID_STARTUP_ITEMS
+probe wait-dialog-with IDC_STARTUP_EXIT 20 || fail "no startup-items dialog"
 shoot kelvane-startup-items
-probe press-in 1040 1040
-probe command 1010
-probe wait-dialog-with 1038 20 || fail "no wizard"
-probe text-in 1036 | grep -q "您" || fail "the wizard shows no question: [$(probe text-in 1036)]"
+probe press-in IDC_STARTUP_EXIT IDC_STARTUP_EXIT
+probe command IDC_WIZARD
+probe wait-dialog-with IDC_WIZARD_EXIT 20 || fail "no wizard"
+probe text-in IDC_WIZARD_QUESTION | grep -q "您" || fail "the wizard shows no question: [$(probe text-in IDC_WIZARD_QUESTION)]"
 shoot kelvane-wizard
-probe press-in 1038 1038
+probe press-in IDC_WIZARD_EXIT IDC_WIZARD_EXIT
 for _ in $(seq 50); do
   probe dialog-text >/dev/null || break
   sleep 0.1
 done
 probe dialog-text >/dev/null && fail "a dialog is still open: [$(probe dialog-text)]"
 
-probe command 1000
+probe command IDC_CLOSE
 expect_exit
 echo "PASS"

@@ -26,7 +26,7 @@ start_kelvane() {
 # any dialog of its own; kills it when it does not end.
 close_kelvane() {
   probe close-dialog || true
-  probe command 1000
+  probe command IDC_CLOSE
 }
 stop_kelvane() { stop_app close_kelvane; }
 

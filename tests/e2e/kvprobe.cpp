@@ -3,7 +3,8 @@
 // other process (records and buffers placed in that process), compares it
 // with what the service control manager enumerates, clicks rows, sends
 // commands, and makes and changes throw-away services. Texts are printed as
-// UTF-8; arguments arrive in the ANSI code page (Wine converts them).
+// UTF-8; arguments arrive in the ANSI code page (Wine converts them). An ID
+// is given by its name in resource.h (KelvaneIdNames.h), as the scripts do.
 //
 //   kvprobe wait-window SECONDS            the main dialog exists, is shown and
 //                                          has listed the services (count line)
@@ -88,14 +89,15 @@
 #include <string>
 #include <vector>
 
+#include "KelvaneIdNames.h"
 #include "AnsiText.h"
 #include "common/SecurityDescriptor.h"
 
 namespace {
 
-constexpr int kListId = 1039;
-constexpr int kCategoryTreeId = 1016;
-constexpr int kPanelTextId = 1013;
+constexpr int kListId = IDC_SERVICE_LIST;
+constexpr int kCategoryTreeId = IDC_CATEGORY_TREE;
+constexpr int kPanelTextId = IDC_PANEL_TEXT;
 constexpr int kColumns = 6;
 
 struct DialogSearch {
@@ -451,7 +453,7 @@ int WaitDialogWith(int nControl, int nSeconds) {
   return 1;
 }
 
-constexpr int kFileNameId = 1148;
+constexpr int kFileNameId = cmb13;
 
 // The name goes in by WM_SETTEXT, which carries its text to the other
 // process; OK is posted as a click of the dialog's own button.
@@ -651,6 +653,18 @@ int PrintRights(const std::string& strPath) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  // The verbs read ids as numbers: a named id is turned into its number first.
+  std::vector<std::string> args(argv, argv + argc);
+  for (int i = 2; i < argc; ++i) {
+    if (!LooksLikeIdName(args[i])) continue;
+    const int nId = IdOfName(args[i]);
+    if (nId < 0) {
+      std::fprintf(stderr, "kvprobe: unknown id name %s\n", argv[i]);
+      return 2;
+    }
+    args[i] = std::to_string(nId);
+    argv[i] = &args[i][0];
+  }
   const std::string strVerb = argv[1];
   auto arg = [&](int i) { return i < argc ? std::string(argv[i]) : std::string(); };
   if (strVerb == "wait-window") return WaitWindow(std::atoi(arg(2).c_str()), false);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/DialogDriver.h"
 #include "dialup/StatusText.h"
 #include "dialup/stats/testing/PerfBlockBuilder.h"
 #include "forms/Application.h"
@@ -24,12 +25,6 @@
 namespace {
 
 const char SecretHex[] = "71FE9F6BCA81F9D6";  // "secret" under the default key
-
-std::string TextOf(HWND Window) {
-  char Buffer[512] = "";
-  GetWindowTextA(Window, Buffer, sizeof Buffer);
-  return Buffer;
-}
 
 std::string FieldText(const char* Field, size_t Size) { return std::string(Field, strnlen(Field, Size)); }
 

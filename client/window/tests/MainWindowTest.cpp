@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/DialogDriver.h"
 #include "forms/Application.h"
 #include "forms/SkinMessage.h"
 #include "settings/DialnestRegEdit.h"
@@ -20,12 +21,6 @@ namespace {
 
 const char SecretHex[] = "71FE9F6BCA81F9D6";   // "secret" under the default key
 const char ChineseHex[] = "784C636633A273BE";  // "vpn密码"
-
-std::string TextOf(HWND Window) {
-  char Buffer[512] = "";
-  GetWindowTextA(Window, Buffer, sizeof Buffer);
-  return Buffer;
-}
 
 std::string FontFaceOf(HWND Window) {
   LOGFONTA Font = {};

@@ -1,18 +1,5 @@
-// Driving a dialog in-process as a user would: reading a control's text and
-// pressing a button.
+// The helpers live in common/testing, shared with the other program's tests;
+// this name is kept for the sources that still include it.
 #pragma once
 
-#include <windows.h>
-
-#include <string>
-
-inline std::string DlgText(HWND hDlg, int nId) {
-  char text[4096] = {};
-  ::GetDlgItemTextA(hDlg, nId, text, sizeof text);
-  return text;
-}
-
-// What a click on button nId tells its dialog.
-inline void Press(HWND hDlg, int nId) {
-  ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), 0);
-}
+#include "common/testing/DialogDriver.h"

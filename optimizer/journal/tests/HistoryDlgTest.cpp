@@ -3,9 +3,9 @@
 // asked for, made, reported and listed.
 #include "journal/HistoryDlg.h"
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
-#include "framework/testing/WindowPicture.h"
+#include "common/testing/WindowPicture.h"
 #include "journal/testing/FakeJournalFiles.h"
 #include "journal/testing/RecordedChange.h"
 #include "resource.h"

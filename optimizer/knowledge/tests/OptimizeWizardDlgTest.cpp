@@ -3,9 +3,9 @@
 // carried from one question to the next, Previous, the finish and Exit.
 #include "knowledge/wizard/OptimizeWizardDlg.h"
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
-#include "framework/testing/WindowPicture.h"
+#include "common/testing/WindowPicture.h"
 #include "knowledge/testing/FakeAnswerFileApi.h"
 #include "common/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"

@@ -2,9 +2,9 @@
 // without and with a choice, and "取消".
 #include "knowledge/quickconfig/QuickConfigDlg.h"
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
-#include "framework/testing/WindowPicture.h"
+#include "common/testing/WindowPicture.h"
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/testing/KnownNameServices.h"
 #include "knowledge/testing/RecordingHost.h"

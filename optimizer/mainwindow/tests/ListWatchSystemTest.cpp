@@ -11,7 +11,7 @@
 #include <atomic>
 #include <string>
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceMgrDlg.h"

@@ -17,25 +17,11 @@
 
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
 namespace {
-
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
-
-BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
-
-class CTestMgrDlg : public CServiceMgrDlg {
- public:
-  using CServiceMgrDlg::CServiceMgrDlg;
-
- protected:
-  int GetHorizontalResolution() override { return 1024; }
-};
 
 FakeService Service(const char* pszName, const char* pszDisplay, DWORD dwStart, DWORD dwState) {
   FakeService service;

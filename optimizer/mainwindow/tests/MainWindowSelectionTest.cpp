@@ -13,27 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
 namespace {
-
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
-
-BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
-
-class CTestMgrDlg : public CServiceMgrDlg {
- public:
-  using CServiceMgrDlg::CServiceMgrDlg;
-
- protected:
-  int GetHorizontalResolution() override { return 1024; }
-};
 
 class MainWindowSelection : public ::testing::Test {
  protected:
@@ -82,15 +69,7 @@ class MainWindowSelection : public ::testing::Test {
     ::SendMessageA(hDlg, WM_NOTIFY, IDC_SERVICE_LIST, reinterpret_cast<LPARAM>(&header));
   }
   // A text of the pane, with its line ends as "\n".
-  std::string Text(int nId) {
-    char sz[4096] = {};
-    ::GetDlgItemTextA(hDlg, nId, sz, sizeof sz);
-    std::string strText;
-    for (const char* p = sz; *p; ++p) {
-      if (*p != '\r') strText += *p;
-    }
-    return strText;
-  }
+  std::string Text(int nId) { return DlgLines(hDlg, nId); }
   std::string Detail() { return Text(IDC_DETAIL_TEXT); }
   bool Enabled(int nId) { return ::IsWindowEnabled(::GetDlgItem(hDlg, nId)) != FALSE; }
   std::vector<std::string> Texts() {

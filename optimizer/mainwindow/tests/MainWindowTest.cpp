@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
 namespace {
-
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
 
 // What the fades hand to the layered-window call.
 std::vector<int> g_alphas;
@@ -28,15 +25,6 @@ BOOL WINAPI RecordAlpha(HWND, COLORREF, BYTE bAlpha, DWORD dwFlags) {
   g_alphas.push_back(dwFlags == LWA_ALPHA ? bAlpha : -1);
   return TRUE;
 }
-
-class CTestMgrDlg : public CServiceMgrDlg {
- public:
-  using CServiceMgrDlg::CServiceMgrDlg;
-  int m_nScreenWidth = 1024;
-
- protected:
-  int GetHorizontalResolution() override { return m_nScreenWidth; }
-};
 
 struct TipSearch {
   HWND hOwner;
@@ -52,17 +40,6 @@ BOOL CALLBACK FindToolTip(HWND hWnd, LPARAM lParam) {
     return FALSE;
   }
   return TRUE;
-}
-
-// A control's text; the detail texts end their lines with CR LF, read as "\n".
-std::string Text(HWND hDlg, int nId) {
-  char sz[4096] = {};
-  ::GetDlgItemTextA(hDlg, nId, sz, sizeof sz);
-  std::string strText;
-  for (const char* p = sz; *p; ++p) {
-    if (*p != '\r') strText += *p;
-  }
-  return strText;
 }
 
 RECT Placement(HWND hDlg, int nId) {
@@ -151,7 +128,7 @@ TEST_F(MainWindowTest, OpensWithTheSystemServicesInByteOrderAndTheCategoryTree) 
             (std::vector<std::string>{"Remote Procedure Call (RPC)", "alpha service", "zeta service", "中文服务"}));
   EXPECT_EQ(Column(kColServiceName), (std::vector<std::string>{"RpcSs", "lower", "Zeta", "cn"}));
   EXPECT_EQ(Column(kColStartType), (std::vector<std::string>{"自动", "手动", "自动", "已禁用"}));
-  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
+  EXPECT_EQ(DlgLines(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
   EXPECT_TRUE(boxes.shown.empty());
 
   CListCtrl list;
@@ -230,7 +207,7 @@ TEST_F(MainWindowTest, FadesInThenOutAndCloses) {
   ASSERT_TRUE(::PeekMessageA(&fill, hDlg, kFillListMessage, kFillListMessage, PM_REMOVE));
   ::DispatchMessageA(&fill);
   EXPECT_EQ(dlg.GetRows().Count(), 4);
-  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
+  EXPECT_EQ(DlgLines(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
   EXPECT_TRUE(g_alphas.empty());
   const int nOpens = scm.CallCount("OpenServiceA");
   for (int i = 0; i < 7; ++i) ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
@@ -328,7 +305,7 @@ TEST_F(MainWindowTest, NoFrameLinesCrossAndTheVerticalLabelsFitInEitherLayout) {
     for (int nId : {IDC_DETAIL_PICTURE, IDC_DEPENDENCY_PICTURE}) {
       HWND hLabel = ::GetDlgItem(hDlg, nId);
       RECT rcText = {0, 0, 20, 0};
-      const std::string strText = Text(hDlg, nId);
+      const std::string strText = DlgLines(hDlg, nId);
       HDC hDC = ::GetDC(hLabel);
       HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(hLabel, WM_GETFONT, 0, 0)));
       ::DrawTextA(hDC, strText.c_str(), -1, &rcText, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
@@ -374,9 +351,9 @@ TEST_F(MainWindowTest, ALongDescriptionAdviceAndVerdictCanBeScrolledIntoViewInTh
   int nRow = 0;
   while (dlg.GetRows().Text(nRow, kColServiceName) != "RSVP") ++nRow;
   ClickRow(hDlg, nRow);
-  const std::string strPanel = Text(hDlg, IDC_PANEL_TEXT);
+  const std::string strPanel = DlgLines(hDlg, IDC_PANEL_TEXT);
   ASSERT_NE(strPanel.find("★建议"), std::string::npos) << strPanel;
-  ASSERT_NE(Text(hDlg, IDC_DETAIL_TEXT).find("严重警告"), std::string::npos);
+  ASSERT_NE(DlgLines(hDlg, IDC_DETAIL_TEXT).find("严重警告"), std::string::npos);
   for (int nId : {IDC_PANEL_TEXT, IDC_DETAIL_TEXT}) {
     HWND hPane = ::GetDlgItem(hDlg, nId);
     EXPECT_NE(::GetWindowLongA(hPane, GWL_STYLE) & WS_VSCROLL, 0) << nId << ": a scroll bar for the long text";
@@ -391,10 +368,10 @@ TEST_F(MainWindowTest, SelectingARowShowsItsDetailAndCommands) {
   HWND hDlg = Open();
   ClickRow(hDlg, 1);  // "alpha service": stopped, manual, a suspicious path
   EXPECT_EQ(dlg.GetSelectedItem(), 1);
-  EXPECT_EQ(Text(hDlg, IDC_DETAIL_TEXT),
+  EXPECT_EQ(DlgLines(hDlg, IDC_DETAIL_TEXT),
             "★文件路径:\n\n  C:\\tools\\RUNDLL32.EXE x\n\n★安全等级:严重警告 (此服务为非正常服务,有可能是木马或病毒!)\n  ");
-  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT).rfind("★服务描述:\n\n  \n\n★启动组:无\n\n★登录类型:", 0), 0u)
-      << Text(hDlg, IDC_PANEL_TEXT);
+  EXPECT_EQ(DlgLines(hDlg, IDC_PANEL_TEXT).rfind("★服务描述:\n\n  \n\n★启动组:无\n\n★登录类型:", 0), 0u)
+      << DlgLines(hDlg, IDC_PANEL_TEXT);
   EXPECT_TRUE(Enabled(hDlg, IDC_START));
   EXPECT_FALSE(Enabled(hDlg, IDC_PAUSE));
   EXPECT_FALSE(Enabled(hDlg, IDC_STOP));
@@ -410,7 +387,7 @@ TEST_F(MainWindowTest, SelectingARowShowsItsDetailAndCommands) {
   // The protected record of the knowledge base cannot be deleted; arrow keys move the selection.
   ListKey(hDlg, VK_UP);
   EXPECT_EQ(dlg.GetSelectedItem(), 0);
-  EXPECT_EQ(Text(hDlg, IDC_DETAIL_TEXT).find("svchost -k rpcss"), std::string("★文件路径:\n\n  ").size());
+  EXPECT_EQ(DlgLines(hDlg, IDC_DETAIL_TEXT).find("svchost -k rpcss"), std::string("★文件路径:\n\n  ").size());
   EXPECT_FALSE(MenuEnabled(ID_DELETE_SERVICE));
   EXPECT_TRUE(Enabled(hDlg, IDC_STOP));
   EXPECT_TRUE(Enabled(hDlg, IDC_PAUSE));
@@ -419,7 +396,7 @@ TEST_F(MainWindowTest, SelectingARowShowsItsDetailAndCommands) {
   ListKey(hDlg, VK_DOWN);
   ListKey(hDlg, VK_DOWN);
   EXPECT_EQ(dlg.GetSelectedItem(), 2);
-  EXPECT_NE(Text(hDlg, IDC_DETAIL_TEXT).find("安全"), std::string::npos);
+  EXPECT_NE(DlgLines(hDlg, IDC_DETAIL_TEXT).find("安全"), std::string::npos);
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -428,7 +405,7 @@ TEST_F(MainWindowTest, UpArrowWithNoRowShowsNothing) {
   size_t nCalls = scm.Calls().size();
   ListKey(hDlg, VK_UP);
   EXPECT_EQ(dlg.GetSelectedItem(), -1);
-  EXPECT_EQ(Text(hDlg, IDC_DETAIL_TEXT), "");
+  EXPECT_EQ(DlgLines(hDlg, IDC_DETAIL_TEXT), "");
   EXPECT_EQ(scm.Calls().size(), nCalls);
 }
 
@@ -469,13 +446,13 @@ TEST_F(MainWindowTest, ACategoryLabelFillsTheListAndDriversAreWarnedOf) {
   // Beside the label: the selection and detail are cleared, the list stays.
   clickAt(rc.left - 30, (rc.top + rc.bottom) / 2);
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
+  EXPECT_EQ(DlgLines(hDlg, IDC_PANEL_TEXT), "共有4项全部系统服务");
   // On the label.
   clickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, "警告");
   EXPECT_EQ(Column(kColServiceName), (std::vector<std::string>{"drv"}));
-  EXPECT_EQ(Text(hDlg, IDC_PANEL_TEXT), "共有1项全部驱动服务");
+  EXPECT_EQ(DlgLines(hDlg, IDC_PANEL_TEXT), "共有1项全部驱动服务");
 }
 
 TEST(AboutDialog, SkinnedOkButtonAndPlatformLine) {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <deque>
 #include <fstream>
@@ -15,25 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "knowledge/KnowledgeBase.h"
 #include "knowledge/testing/KnownNameServices.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/SystemServiceControl.h"
 
 namespace {
 
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
-
-BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
-
 // The file-name field of the system's file dialogs.
-constexpr int kFileNameField = 1148;
+constexpr int kFileNameField = cmb13;
 
 // One answer to a dialog: the dialog is recognised by a control it has;
 // act gets it and must post, not send, what it presses.
@@ -78,10 +73,6 @@ VOID CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR nTimer, DWORD) {
   g_script.steps.pop_front();
   g_script.owners.push_back(::GetWindow(request.hFound, GW_OWNER));
   step.act(request.hFound);
-}
-
-void PostPress(HWND hDlg, int nId) {
-  ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, nId)));
 }
 
 // A file dialog: the path typed into its name field, then its OK button.

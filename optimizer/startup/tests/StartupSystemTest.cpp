@@ -5,9 +5,9 @@
 // deletion is refused, and the real dialog with its icon look-ups watched.
 #include "startup/StartupItems.h"
 
-#include "framework/testing/DialogDriver.h"
+#include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
-#include "framework/testing/WindowPicture.h"
+#include "common/testing/WindowPicture.h"
 #include "resource.h"
 #include "startup/StartupDlg.h"
 

@@ -3,11 +3,13 @@
 // types a name into the file-name field and presses the dialog's OK button.
 #include "knowledge/configfile/ConfigFileDialogs.h"
 
-#include "framework/testing/WindowPicture.h"
+#include "common/testing/DialogDriver.h"
+#include "common/testing/WindowPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dlgs.h>
 
 #include <string>
 
@@ -31,27 +33,18 @@ BOOL CALLBACK FindFileDialog(HWND hWnd, LPARAM lParam) {
   return FALSE;
 }
 
-// The file-name field: an edit of id 1148, inside a combo box of that id.
-std::string FileNameText(HWND hDialog) {
-  char text[MAX_PATH] = {};
-  GetDlgItemTextA(hDialog, 1148, text, sizeof text);
-  return text;
-}
-
+// The file-name field: an edit of id cmb13, inside a combo box of that id.
 VOID CALLBACK TypeIntoDialog(HWND, UINT, UINT_PTR nTimer, DWORD) {
   HWND hDialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindFileDialog, reinterpret_cast<LPARAM>(&hDialog));
   if (!hDialog || g_script.done) return;
   g_script.done = true;
   KillTimer(nullptr, nTimer);
-  char title[128] = {};
-  GetWindowTextA(hDialog, title, sizeof title);
-  g_script.title = title;
-  g_script.initialName = FileNameText(hDialog);
+  g_script.title = TextOf(hDialog);
+  g_script.initialName = DlgText(hDialog, cmb13);
   SaveWindowPicture(hDialog, g_script.picture);
-  SetDlgItemTextA(hDialog, 1148, g_script.typed.c_str());
-  PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(hDialog, IDOK)));
+  SetDlgItemTextA(hDialog, cmb13, g_script.typed.c_str());
+  PostPress(hDialog, IDOK);
 }
 
 std::string TempFolder() {
