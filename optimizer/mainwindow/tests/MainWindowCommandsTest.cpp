@@ -191,7 +191,7 @@ TEST_F(MainWindowCommands, PopupsUnderTheirButtonsAndAtARightClick) {
   Command(IDC_HELP_MENU);
   ASSERT_EQ(dlg.popups.size(), 3u);
   const int buttons[] = {IDC_CONFIGURE, IDC_SYSTEM_TOOLS, IDC_HELP_MENU};
-  const int popups[] = {0, 2, 3};
+  const int popups[] = {kConfigurePopup, kToolsPopup, kHelpPopup};
   for (int i = 0; i < 3; ++i) {
     RECT rc;
     ::GetWindowRect(::GetDlgItem(hDlg, buttons[i]), &rc);
@@ -206,7 +206,7 @@ TEST_F(MainWindowCommands, PopupsUnderTheirButtonsAndAtARightClick) {
   ::GetDlgItemTextA(hDlg, IDC_DETAIL_TEXT, szDetail, sizeof szDetail);
   EXPECT_NE(std::string(szDetail).find("C:\\svc.exe"), std::string::npos);
   ASSERT_EQ(dlg.popups.size(), 4u);
-  EXPECT_EQ(dlg.popups[3].nPopup, 1);
+  EXPECT_EQ(dlg.popups[3].nPopup, kServicePopup);
   EXPECT_EQ(dlg.popups[3].point.x, 300);
 }
 

@@ -1,0 +1,63 @@
+// The main window's own texts in one place: the list's column headings, the
+// category tree, the buttons' tips, the labels beside the detail pane, the
+// dependency tree's roots, the operations' messages and the warnings. Plain
+// constants, so that the window and its window-independent logic (and the
+// tests of both) name the same text.
+#pragma once
+
+// Column headings of the service list, left to right.
+constexpr char kHeadingDisplayName[] = "服务显示名称";
+constexpr char kHeadingServiceName[] = "服务名";
+constexpr char kHeadingState[] = "状态";
+constexpr char kHeadingStartType[] = "启动类型";
+constexpr char kHeadingGroup[] = "启动组";
+constexpr char kHeadingLogon[] = "登录类型";
+
+// The category tree: two roots, their groups and the groups' items.
+constexpr char kTreeSystemServices[] = "Windows系统服务";
+constexpr char kTreeDrivers[] = "Windows驱动服务";
+constexpr char kTreeStates[] = "运行状态";
+constexpr char kTreeStartTypes[] = "启动类型";
+constexpr char kTreeLogons[] = "登录类型";
+constexpr char kTreeRunning[] = "已启动";
+constexpr char kTreePaused[] = "已暂停";
+constexpr char kTreeStopped[] = "已停止";
+constexpr char kTreeAutomatic[] = "自动";
+constexpr char kTreeManual[] = "手动";
+constexpr char kTreeDisabled[] = "已禁用";
+constexpr char kTreeSystemStart[] = "系统加载";
+constexpr char kTreeBootStart[] = "引导加载";
+constexpr char kTreeLocalSystem[] = "本地系统";
+constexpr char kTreeLocalService[] = "本地服务";
+constexpr char kTreeNetworkService[] = "网络服务";
+
+// Tips of the picture buttons.
+constexpr char kTipImport[] = "导入服务配置";
+constexpr char kTipExport[] = "导出服务配置";
+constexpr char kTipStart[] = "启动服务";
+constexpr char kTipPause[] = "暂停服务";
+constexpr char kTipStop[] = "停止服务";
+
+// The labels beside the detail text and the dependency tree, one character
+// a line.
+constexpr const char* kDetailLabel[4] = {"详", "细", "信", "息"};
+constexpr const char* kDependencyLabel[4] = {"依", "赖", "关", "系"};
+
+// Roots of the dependency tree, top to bottom.
+constexpr char kDependsOnRoot[] = "★此服务依赖于以下服务";
+constexpr char kDependentsRoot[] = "★以下服务依赖于此服务";
+
+// Messages of the operations (caption "提示", exclamation icon).
+constexpr char kTextSelectService[] = "请选择服务!";
+constexpr char kTextSelectMatchingService[] = "请选择相应的服务!";  // button 1020
+constexpr char kTextUnknownError[] = "未知错误!";
+constexpr char kTextDeleteQuestion[] =
+    "警告:删除此服务将会造成此服务不可恢复,并有可能造成系统故障,您是否有200%的把握?";
+constexpr char kTextDeleted[] = "删除成功!";
+// An undo that did not get as far as its first service.
+constexpr char kTextUndoNotRun[] = "撤销未能进行, 没有更改任何服务。";
+
+// Shown when a category of drivers is clicked.
+constexpr char kDriverWarning[] =
+    "警告:如果您不是资深人士,请不要随意操作驱动服务,否则会造成系统严重错误!一切后果由用户自己承担!";
+constexpr char kWarningCaption[] = "警告";
