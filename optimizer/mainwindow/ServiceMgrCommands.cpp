@@ -194,7 +194,7 @@ void CServiceMgrDlg::RunChangeHistory() {
 }
 
 void CServiceMgrDlg::RunProgressDialog() {
-  CProgressDlg progress(*this);
+  CProgressDlg progress([this] { ApplyStartTypes(); });
   progress.DoModal();
 }
 
