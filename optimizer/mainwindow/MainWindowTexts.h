@@ -47,7 +47,7 @@ constexpr const char* kDependencyLabel[4] = {"依", "赖", "关", "系"};
 constexpr char kDependsOnRoot[] = "★此服务依赖于以下服务";
 constexpr char kDependentsRoot[] = "★以下服务依赖于此服务";
 
-// Messages of the operations (caption "提示", exclamation icon).
+// Messages of the operations, shown as notices (ShowNotice, AskNotice).
 constexpr char kTextSelectService[] = "请选择服务!";
 constexpr char kTextSelectMatchingService[] = "请选择相应的服务!";  // button 1020
 constexpr char kTextUnknownError[] = "未知错误!";

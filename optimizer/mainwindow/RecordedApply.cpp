@@ -15,10 +15,6 @@ bool IsSettableStartType(int nStartType) {
 
 constexpr char kFileErrorText[] = "文件错误！请选择正确的配置文件！";
 
-void Tell(IMessageBoxApi& messages, const std::string& strText) {
-  messages.MessageBoxA(nullptr, strText.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
-}
-
 // A dry run of the mode's step into plan; false when there is nothing to
 // do (the step would change nothing, or its file cannot be opened, which
 // has been told).
@@ -40,7 +36,7 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       return true;
     case kApplyFile:
       if (ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
-      Tell(messages, kFileErrorText);
+      ShowNotice(messages, kFileErrorText);
       return false;
   }
   return false;
@@ -81,7 +77,7 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
   CJournaledChange change(journal, request.nMode == kApplyProfile ? static_cast<IStartTypeObserver&>(reportFailed)
                                                                    : silent);
   if (!change.Begin(plan, request.strSource)) {
-    Tell(messages, std::string(kJournalStoppedText) + "\n" + change.Error());
+    ShowNotice(messages, std::string(kJournalStoppedText) + "\n" + change.Error());
     return UndoResult();
   }
   switch (request.nMode) {
@@ -89,12 +85,12 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
       ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) Tell(messages, kFileErrorText);
+      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) ShowNotice(messages, kFileErrorText);
       break;
     default:
       ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows, window, &change);
       break;
   }
-  if (!change.Finish()) Tell(messages, "更改已经完成, 但结果未能写入更改记录。\n" + change.Error());
+  if (!change.Finish()) ShowNotice(messages, "更改已经完成, 但结果未能写入更改记录。\n" + change.Error());
   return UndoResult();
 }

@@ -106,14 +106,10 @@ bool ApplyStartTypeToRow(DWORD nStartType, int nRow, bool bSelected, CServiceMan
 
 }  // namespace
 
-void ShowPrompt(IMessageBoxApi& messages, const char* pszText) {
-  messages.MessageBoxA(nullptr, pszText, kServiceFailureCaption, kServiceFailureStyle);
-}
-
 bool RequireSelectedRow(int nSelectedItem, const IServiceRows& rows, IMessageBoxApi& messages,
                         const char* pszText) {
   if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) return true;
-  ShowPrompt(messages, pszText);
+  ShowNotice(messages, pszText);
   return false;
 }
 
@@ -127,7 +123,7 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
   if (!RequireSelectedRow(nSelectedItem, rows, messages)) return;
   const std::string strName = rows.Text(nSelectedItem, kColServiceName);
   if (nOperation < kOperationStart || nOperation > kOperationContinue) {
-    ShowPrompt(messages, kTextUnknownError);
+    ShowNotice(messages, kTextUnknownError);
     return;
   }
   const OperationRow& operation = kOperations[nOperation - 1];
@@ -206,10 +202,7 @@ bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServic
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
                            IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal* journal) {
   if (!RequireSelectedRow(nSelectedItem, rows, messages)) return false;
-  if (messages.MessageBoxA(nullptr, kTextDeleteQuestion, kServiceFailureCaption,
-                           MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-    return false;
-  }
+  if (!AskNotice(messages, kTextDeleteQuestion)) return false;
   window.StopRefresh();
   bool bDeleted = false;
   CJournaledDeletion record(journal);
@@ -238,10 +231,10 @@ bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows&
     manager.CloseService();
   }
   if (!bRecorded) {
-    ShowPrompt(messages, (std::string(kJournalStoppedText) + "\n" + record.Error()).c_str());
+    ShowNotice(messages, std::string(kJournalStoppedText) + "\n" + record.Error());
   }
   if (bDeleted) {
-    ShowPrompt(messages, kTextDeleted);
+    ShowNotice(messages, kTextDeleted);
     rows.Delete(nSelectedItem);
     nSelectedItem = -1;
   }

@@ -38,9 +38,6 @@ enum ApplyMode : int {
 // The source of a deletion's change set.
 constexpr char kDeleteSource[] = "删除服务";
 
-// Shows a message with the operations' caption and icon.
-void ShowPrompt(IMessageBoxApi& messages, const char* pszText);
-
 // True when nSelectedItem is one of the rows; otherwise shows pszText and
 // gives false, so that nothing acts on the empty name of a row that is not there.
 bool RequireSelectedRow(int nSelectedItem, const IServiceRows& rows, IMessageBoxApi& messages,
