@@ -4,16 +4,11 @@
 #include "knowledge/quickconfig/QuickConfig.h"
 #include "service/ServiceTexts.h"
 
-const char kWizardSource[] = "优化向导";
-const char kHistorySource[] = "更改记录";
-
 namespace {
 
 bool IsSettableStartType(int nStartType) {
   return nStartType == SERVICE_AUTO_START || nStartType == SERVICE_DEMAND_START || nStartType == SERVICE_DISABLED;
 }
-
-constexpr char kFileErrorText[] = "文件错误！请选择正确的配置文件！";
 
 // A dry run of the mode's step into plan; false when there is nothing to
 // do (the step would change nothing, or its file cannot be opened, which
@@ -36,7 +31,7 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       return true;
     case kApplyFile:
       if (ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
-      ShowNotice(messages, kFileErrorText);
+      ShowNotice(messages, kConfigFileErrorText);
       return false;
   }
   return false;
@@ -45,21 +40,21 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
 }  // namespace
 
 std::string TickedRowsSource(int nStartType) {
-  return std::string("启动类型按钮: ") + StartTypeName(static_cast<DWORD>(nStartType));
+  return std::string(kTickedRowsSource) + StartTypeName(static_cast<DWORD>(nStartType));
 }
 
 std::string SelectedRowSource(int nStartType) {
-  return std::string("启动类型菜单: ") + StartTypeName(static_cast<DWORD>(nStartType));
+  return std::string(kSelectedRowSource) + StartTypeName(static_cast<DWORD>(nStartType));
 }
 
 std::string ProfileSource(int nProfile) {
   for (const QuickProfile& profile : kQuickProfiles) {
-    if (profile.nProfile == nProfile) return "快速配置 " + std::to_string(nProfile) + " " + profile.pszName;
+    if (profile.nProfile == nProfile) return kProfileSource + std::to_string(nProfile) + " " + profile.pszName;
   }
-  return "快速配置 " + std::to_string(nProfile);
+  return kProfileSource + std::to_string(nProfile);
 }
 
-std::string ImportSource(const std::string& strPath) { return "导入配置 " + strPath; }
+std::string ImportSource(const std::string& strPath) { return kImportSource + strPath; }
 
 UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& slot, IServiceRows& rows,
                                    IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal& journal) {
@@ -85,12 +80,12 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
       ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) ShowNotice(messages, kFileErrorText);
+      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) ShowNotice(messages, kConfigFileErrorText);
       break;
     default:
       ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows, window, &change);
       break;
   }
-  if (!change.Finish()) ShowNotice(messages, "更改已经完成, 但结果未能写入更改记录。\n" + change.Error());
+  if (!change.Finish()) ShowNotice(messages, std::string(kTextJournalNotFinished) + "\n" + change.Error());
   return UndoResult();
 }

@@ -17,8 +17,8 @@ struct OperationRow {
 const OperationRow kOperations[] = {
     {kAccessStart, 0, StateName(SERVICE_START_PENDING), kControlStopOnly},
     {kAccessStop, SERVICE_CONTROL_STOP, StateName(SERVICE_STOP_PENDING), kControlStart},
-    {kAccessPauseContinue, SERVICE_CONTROL_PAUSE, "正在暂停", kControlContinueStop},
-    {kAccessPauseContinue, SERVICE_CONTROL_CONTINUE, "正在继续", kControlPauseStop},
+    {kAccessPauseContinue, SERVICE_CONTROL_PAUSE, kTextPausePending, kControlContinueStop},
+    {kAccessPauseContinue, SERVICE_CONTROL_CONTINUE, kTextContinuePending, kControlPauseStop},
 };
 
 bool IsSettableStartType(DWORD nStartType) {

@@ -35,8 +35,6 @@ enum ApplyMode : int {
   kApplyUndo = 5,  // taking back the change set m_nApplyValue
 };
 
-// The source of a deletion's change set.
-constexpr char kDeleteSource[] = "删除服务";
 
 // True when nSelectedItem is one of the rows; otherwise shows pszText and
 // gives false, so that nothing acts on the empty name of a row that is not there.

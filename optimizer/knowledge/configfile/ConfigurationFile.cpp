@@ -188,7 +188,7 @@ bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
       },
       &opened);
   if (!opened) {
-    ShowNotice(messages, "文件错误！请选择正确的配置文件！");
+    ShowNotice(messages, kConfigFileErrorText);
   }
   return opened;
 }
