@@ -109,13 +109,8 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   // The list of all services is filled, and the tips are set up, once the
   // window has been shown and painted, still fully transparent: after its
   // first paint, or on a fade-in tick once it is shown, whichever comes
-  // first (AfterFirstPaint).
-  if (m_pListSystem && m_pListRegistry) {
-    m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
-                                                         kListAnswerMessage);
-    // Without a thread the list is read on the window's thread.
-    if (!m_pListThread->Start()) m_pListThread.reset();
-  }
+  // first (AfterFirstPaint). The reading thread starts with that first fill:
+  // its opening calls to the manager would compete with the first paint.
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
   // The keyboard starts in the list, not on a button that Enter would press.
@@ -135,7 +130,17 @@ void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& 
   m_pListRegistry = &registry;
 }
 
+void CServiceMgrDlg::StartListThread() {
+  if (m_bListThreadTried || !m_pListSystem || !m_pListRegistry) return;
+  m_bListThreadTried = true;
+  m_pListThread =
+      std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd, kListAnswerMessage);
+  // Without a thread the list is read on the window's thread.
+  if (!m_pListThread->Start()) m_pListThread.reset();
+}
+
 void CServiceMgrDlg::FillServiceList(int nCategory) {
+  StartListThread();
   m_bListFilled = true;
   if (!IsServiceCategory(nCategory)) return;
   ++m_nListTicket;
@@ -197,6 +202,8 @@ void CServiceMgrDlg::WriteFillPart() {
 }
 
 void CServiceMgrDlg::RefreshRows() {
+  // Nothing is listed before the first fill.
+  if (!m_bListFilled) return;
   if (!m_pListThread) {
     const int nSelected = m_nSelectedItem;
     ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);

@@ -186,6 +186,9 @@ std::string VerticalLabelText(const VerticalLabel& label, int nLines) {
 // Moves the controls of hDlg to their places.
 template <size_t N>
 void PlaceControls(HWND hDlg, const Place (&places)[N]) {
+  // While the window is hidden nothing is drawn at either place: the window
+  // is drawn whole once shown.
+  const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | (::IsWindowVisible(hDlg) ? 0 : SWP_NOREDRAW);
   for (const Place& place : places) {
     HWND hControl = nullptr;
     if (place.nId == -1) {
@@ -196,7 +199,7 @@ void PlaceControls(HWND hDlg, const Place (&places)[N]) {
     } else {
       hControl = ::GetDlgItem(hDlg, place.nId);
     }
-    if (hControl) ::MoveWindow(hControl, place.x, place.y, place.cx, place.cy, TRUE);
+    if (hControl) ::SetWindowPos(hControl, nullptr, place.x, place.y, place.cx, place.cy, nFlags);
   }
 }
 
@@ -214,7 +217,8 @@ void CServiceMgrDlg::SetUpButtons() {
 }
 
 void CServiceMgrDlg::SetUpImagesAndColumns() {
-  m_smallIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+  // Sized for every image at once: each growth copies the images again.
+  m_smallIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, static_cast<int>(std::size(kSmallIcons)), 2);
   for (UINT nIcon : kSmallIcons) {
     m_smallIcons.Add(static_cast<HICON>(
         ::LoadImageA(GetResourceInstance(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, LR_SHARED)));
