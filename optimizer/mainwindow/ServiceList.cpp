@@ -236,16 +236,17 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
   return bAllWritten && nRow == rows.Count();
 }
 
-bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window, std::string* pCountLine) {
+bool servicelist::FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
+                                  IServiceRows& rows, IServiceWindow& window,
+                                  std::string* pCountLine) {
   if (!IsServiceCategory(nCategory)) return false;
   CServiceSlotGuard guard(slot);
   ApplyFill(reader.ReadFill(nCategory), slot, rows, window, pCountLine);
   return true;
 }
 
-bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
-                 IServiceWindow& window, int& nSelectedItem) {
+bool servicelist::RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
+                              IServiceWindow& window, int& nSelectedItem) {
   if (slot.IsBusy()) return false;
   CServiceSlotGuard guard(slot);
   ApplyRefresh(reader.ReadRefresh(ListRows(rows)), slot, rows, window, nSelectedItem);

@@ -143,6 +143,10 @@ class CFillWriter {
 bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
                   IServiceWindow& window, int& nSelectedItem);
 
+// The list's two entry points, named apart from the window's commands of
+// the same names.
+namespace servicelist {
+
 // Reads and writes a fill at once, on the calling thread. A value outside
 // 1000-1018 returns false and leaves the rows and *pCountLine as they were.
 bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
@@ -153,3 +157,5 @@ bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& sl
 // operation or an earlier tick is waiting in a message box).
 bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
                  IServiceWindow& window, int& nSelectedItem);
+
+}  // namespace servicelist

@@ -96,20 +96,25 @@ ListFill CServiceListReader::ReadFill(int nCategory) {
     service.displayName = entry.displayName;
     service.dwState = entry.status.dwCurrentState;
     service.dwStartType = kUnknownStartType;
-    std::string strAccount;
+    ServiceState state;
+    ServiceConfig config;
     if (nOpen != 0) {
       service.failures.push_back(nOpen);
     } else {
-      if (const int nCode = m_manager.QueryStatus(&service.dwState, nullptr)) {
+      if (const int nCode = m_manager.QueryStatus(&state)) {
         service.failures.push_back(nCode);
+      } else {
+        service.dwState = state.currentState;
       }
-      if (const int nCode = m_manager.QueryConfig(&service.dwStartType, nullptr, nullptr, nullptr,
-                                                  &service.loadOrderGroup, &strAccount)) {
+      if (const int nCode = m_manager.QueryConfig(&config)) {
         service.failures.push_back(nCode);
+      } else {
+        service.dwStartType = config.startType;
+        service.loadOrderGroup = config.loadOrderGroup;
       }
     }
     m_manager.CloseService();
-    service.logonText = LogonTypeName(strAccount);
+    service.logonText = LogonTypeName(config.accountName);
     fill.services.push_back(std::move(service));
   }
   return fill;
@@ -126,14 +131,20 @@ void CServiceListReader::ReadThroughManager(RowNews& news, bool bWithStatus) {
     news.failures.push_back(nOpen);
   } else {
     if (bWithStatus) {
-      const int nCode = m_manager.QueryStatus(&news.dwState, &news.dwControlsAccepted);
+      ServiceState state;
+      const int nCode = m_manager.QueryStatus(&state);
       if (nCode != 0) news.failures.push_back(nCode);
       news.bStateRead = nCode == 0;
+      if (news.bStateRead) {
+        news.dwState = state.currentState;
+        news.dwControlsAccepted = state.controlsAccepted;
+      }
     }
-    const int nCode =
-        m_manager.QueryConfig(&news.dwStartType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ServiceConfig config;
+    const int nCode = m_manager.QueryConfig(&config);
     if (nCode != 0) news.failures.push_back(nCode);
     news.bStartTypeRead = nCode == 0;
+    if (news.bStartTypeRead) news.dwStartType = config.startType;
   }
   m_manager.CloseService();
 }

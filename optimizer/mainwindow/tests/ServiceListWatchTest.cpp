@@ -91,7 +91,8 @@ class WatchedRefreshTest : public ServiceListFixture {
   }
   void Fill() {
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(kCategoryAllServices, watched, slot, rows, window, &countLine));
+    ASSERT_TRUE(servicelist::FillServiceList(kCategoryAllServices, watched, slot, rows, window,
+                                             &countLine));
     ASSERT_EQ((Strings{"Alpha", "Beta", "Delta", "Gamma"}), rows.Column(kColServiceName));
   }
   // A start type changed by another program through the manager, which
@@ -100,7 +101,7 @@ class WatchedRefreshTest : public ServiceListFixture {
     scm.Find(name)->startType = startType;
     registry.SetDword(HKEY_LOCAL_MACHINE, kServices + "\\" + name, "Start", startType);
   }
-  bool Tick() { return RefreshRows(watched, slot, rows, window, selected); }
+  bool Tick() { return servicelist::RefreshRows(watched, slot, rows, window, selected); }
   // Calls made by the ticks run by ticks().
   struct Counted {
     int enumerations, opens, configs, keyOpens;
