@@ -110,15 +110,6 @@ int CompareByDisplayName(const std::string& strLeft, const std::string& strRight
   return strLeft.size() < strRight.size() ? -1 : 1;
 }
 
-RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& strRowStartType,
-                             const RowNews& news) {
-  const bool bStateChanged = news.bStateRead && strRowState != StateName(news.dwState);
-  const bool bTypeChanged =
-      news.bStartTypeRead && strRowStartType != StartTypeName(news.dwStartType);
-  const bool bRewrite = bStateChanged || bTypeChanged;
-  return {bRewrite, bRewrite && news.bStartTypeRead, bRewrite && news.bStateRead};
-}
-
 std::vector<ListedRow> ListRows(const IServiceRows& rows) {
   std::vector<ListedRow> listed(static_cast<std::size_t>(rows.Count()));
   for (int nRow = 0; nRow < rows.Count(); ++nRow) {
@@ -126,6 +117,16 @@ std::vector<ListedRow> ListRows(const IServiceRows& rows) {
                                               rows.Text(nRow, kColStartType)};
   }
   return listed;
+}
+
+std::vector<ShownRow> ShownRows(const IServiceRows& rows) {
+  std::vector<ShownRow> shown(static_cast<std::size_t>(rows.Count()));
+  for (int nRow = 0; nRow < rows.Count(); ++nRow) {
+    shown[static_cast<std::size_t>(nRow)] = {rows.Text(nRow, kColServiceName),
+                                             rows.Text(nRow, kColState),
+                                             rows.Text(nRow, kColStartType)};
+  }
+  return shown;
 }
 
 CFillWriter::CFillWriter(ListFill fill) : m_fill(std::move(fill)) {
@@ -185,17 +186,23 @@ void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
 bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
                   IServiceWindow& window, int& nSelectedItem) {
   CServiceSlotGuard guard(slot);
+  const std::vector<RowEdit> edits = CompareRefresh(ShownRows(rows), news);
   bool bAllWritten = true;
   bool bSelectedQueried = false;
   DWORD dwSelectedControls = 0;
   int nRow = 0;
-  for (const RowNews& row : news.rows) {
-    if (nRow >= rows.Count() || rows.Text(nRow, kColServiceName) != row.serviceName) {
+  for (std::size_t i = 0; i < news.rows.size(); ++i) {
+    const RowNews& row = news.rows[i];
+    const RowEdit& edit = edits[i];
+    // A message box of an earlier row lets the window run: the row is
+    // checked again before it is written.
+    if (edit.kind == RowEdit::kPassOver || nRow >= rows.Count() ||
+        rows.Text(nRow, kColServiceName) != row.serviceName) {
       bAllWritten = false;
       ++nRow;
       continue;
     }
-    if (row.bVanished) {
+    if (edit.kind == RowEdit::kRemove) {
       // Deleted by another program: the row goes, without a message.
       slot.RememberFailures(row.serviceName, {});
       rows.Delete(nRow);
@@ -214,15 +221,13 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
       for (int nCode : row.failures) failures.Add(nCode);
       slot.RememberFailures(row.serviceName, failures.Seen());
     }
-    if (row.bStateRead && nRow == nSelectedItem) {
+    if (row.state && nRow == nSelectedItem) {
       bSelectedQueried = true;
-      dwSelectedControls = row.dwControlsAccepted;
+      dwSelectedControls = row.state->controlsAccepted;
     }
-    const RowRewrite rewrite =
-        ClassifyRowChange(rows.Text(nRow, kColState), rows.Text(nRow, kColStartType), row);
-    if (rewrite.bIcon) rows.SetIcon(nRow, StartTypeIcon(row.dwStartType));
-    if (rewrite.bState) rows.SetText(nRow, kColState, StateName(row.dwState));
-    if (rewrite.bIcon) rows.SetText(nRow, kColStartType, StartTypeName(row.dwStartType));
+    if (edit.bIcon) rows.SetIcon(nRow, StartTypeIcon(*row.startType));
+    if (edit.bState) rows.SetText(nRow, kColState, StateName(row.state->currentState));
+    if (edit.bIcon) rows.SetText(nRow, kColStartType, StartTypeName(*row.startType));
     ++nRow;
   }
   if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) {

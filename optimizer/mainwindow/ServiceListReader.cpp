@@ -132,19 +132,18 @@ void CServiceListReader::ReadThroughManager(RowNews& news, bool bWithStatus) {
   } else {
     if (bWithStatus) {
       ServiceState state;
-      const int nCode = m_manager.QueryStatus(&state);
-      if (nCode != 0) news.failures.push_back(nCode);
-      news.bStateRead = nCode == 0;
-      if (news.bStateRead) {
-        news.dwState = state.currentState;
-        news.dwControlsAccepted = state.controlsAccepted;
+      if (const int nCode = m_manager.QueryStatus(&state)) {
+        news.failures.push_back(nCode);
+      } else {
+        news.state = state;
       }
     }
     ServiceConfig config;
-    const int nCode = m_manager.QueryConfig(&config);
-    if (nCode != 0) news.failures.push_back(nCode);
-    news.bStartTypeRead = nCode == 0;
-    if (news.bStartTypeRead) news.dwStartType = config.startType;
+    if (const int nCode = m_manager.QueryConfig(&config)) {
+      news.failures.push_back(nCode);
+    } else {
+      news.startType = config.startType;
+    }
   }
   m_manager.CloseService();
 }
@@ -181,9 +180,7 @@ RefreshNews CServiceListReader::ReadRefresh(const std::vector<ListedRow>& rows) 
       ReadThroughManager(row, true);
       continue;
     }
-    row.bStateRead = true;
-    row.dwState = found->second->dwCurrentState;
-    row.dwControlsAccepted = found->second->dwControlsAccepted;
+    row.state = ServiceState{found->second->dwCurrentState, found->second->dwControlsAccepted};
     ServiceKeyRead key;
     if (bWatching && bLook) {
       key = ReadKey(row.serviceName);

@@ -20,6 +20,7 @@
 #include "startup/RunRegistry.h"
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,12 +62,9 @@ struct RowNews {
   std::string serviceName;
   bool bAsked = false;     // opened on its own (not only enumerated)
   bool bVanished = false;  // the manager no longer has it (1060 on open)
-  bool bStateRead = false;
-  DWORD dwState = 0;
-  DWORD dwControlsAccepted = 0;
-  bool bStartTypeRead = false;
-  DWORD dwStartType = 0;
-  std::vector<int> failures;  // the codes met, in order
+  std::optional<ServiceState> state;  // when it was read
+  std::optional<DWORD> startType;     // when it was read
+  std::vector<int> failures;          // the codes met, in order
 };
 
 // One news item per listed row, in the rows' order.
