@@ -2,29 +2,29 @@
 
 #include "service/ServiceTexts.h"
 
+RowEdit CompareRow(const ShownRow* pShown, const RowNews& news) {
+  RowEdit edit;
+  if (!pShown || pShown->serviceName != news.serviceName) return edit;
+  if (news.bVanished) {
+    edit.kind = RowEdit::kRemove;
+    return edit;
+  }
+  const bool bStateChanged =
+      news.state && pShown->stateText != StateName(news.state->currentState);
+  const bool bTypeChanged =
+      news.startType && pShown->startTypeText != StartTypeName(*news.startType);
+  const bool bRewrite = bStateChanged || bTypeChanged;
+  edit.kind = RowEdit::kKeep;
+  edit.bIcon = bRewrite && news.startType.has_value();
+  edit.bState = bRewrite && news.state.has_value();
+  return edit;
+}
+
 std::vector<RowEdit> CompareRefresh(const std::vector<ShownRow>& shown, const RefreshNews& news) {
   std::vector<RowEdit> edits;
   edits.reserve(news.rows.size());
   for (std::size_t i = 0; i < news.rows.size(); ++i) {
-    const RowNews& row = news.rows[i];
-    RowEdit edit;
-    if (i >= shown.size() || shown[i].serviceName != row.serviceName) {
-      edits.push_back(edit);
-      continue;
-    }
-    if (row.bVanished) {
-      edit.kind = RowEdit::kRemove;
-      edits.push_back(edit);
-      continue;
-    }
-    const ShownRow& now = shown[i];
-    const bool bStateChanged = row.state && now.stateText != StateName(row.state->currentState);
-    const bool bTypeChanged = row.startType && now.startTypeText != StartTypeName(*row.startType);
-    const bool bRewrite = bStateChanged || bTypeChanged;
-    edit.kind = RowEdit::kKeep;
-    edit.bIcon = bRewrite && row.startType.has_value();
-    edit.bState = bRewrite && row.state.has_value();
-    edits.push_back(edit);
+    edits.push_back(CompareRow(i < shown.size() ? &shown[i] : nullptr, news.rows[i]));
   }
   return edits;
 }

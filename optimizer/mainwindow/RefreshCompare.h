@@ -31,6 +31,10 @@ struct RowEdit {
   bool bState = false;
 };
 
+// The edit for one row of news against the row at its place; null when
+// there is no row there.
+RowEdit CompareRow(const ShownRow* pShown, const RowNews& news);
+
 // One edit per news row, in the news' order; news row i was read for shown
 // row i (ListRows).
 std::vector<RowEdit> CompareRefresh(const std::vector<ShownRow>& shown, const RefreshNews& news);

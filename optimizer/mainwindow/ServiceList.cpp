@@ -119,13 +119,15 @@ std::vector<ListedRow> ListRows(const IServiceRows& rows) {
   return listed;
 }
 
+ShownRow ShownRowAt(const IServiceRows& rows, int nRow) {
+  return {rows.Text(nRow, kColServiceName), rows.Text(nRow, kColState),
+          rows.Text(nRow, kColStartType)};
+}
+
 std::vector<ShownRow> ShownRows(const IServiceRows& rows) {
-  std::vector<ShownRow> shown(static_cast<std::size_t>(rows.Count()));
-  for (int nRow = 0; nRow < rows.Count(); ++nRow) {
-    shown[static_cast<std::size_t>(nRow)] = {rows.Text(nRow, kColServiceName),
-                                             rows.Text(nRow, kColState),
-                                             rows.Text(nRow, kColStartType)};
-  }
+  std::vector<ShownRow> shown;
+  shown.reserve(static_cast<std::size_t>(rows.Count()));
+  for (int nRow = 0; nRow < rows.Count(); ++nRow) shown.push_back(ShownRowAt(rows, nRow));
   return shown;
 }
 
@@ -190,14 +192,19 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
   bool bAllWritten = true;
   bool bSelectedQueried = false;
   DWORD dwSelectedControls = 0;
+  // Once a failure's message box has run the window's messages, the rows
+  // may have changed since they were compared: the later ones are compared
+  // again as they are when they are written.
+  bool bBoxShown = false;
   int nRow = 0;
   for (std::size_t i = 0; i < news.rows.size(); ++i) {
     const RowNews& row = news.rows[i];
-    const RowEdit& edit = edits[i];
-    // A message box of an earlier row lets the window run: the row is
-    // checked again before it is written.
-    if (edit.kind == RowEdit::kPassOver || nRow >= rows.Count() ||
-        rows.Text(nRow, kColServiceName) != row.serviceName) {
+    RowEdit edit = edits[i];
+    if (bBoxShown) {
+      const ShownRow now = nRow < rows.Count() ? ShownRowAt(rows, nRow) : ShownRow();
+      edit = CompareRow(nRow < rows.Count() ? &now : nullptr, row);
+    }
+    if (edit.kind == RowEdit::kPassOver) {
       bAllWritten = false;
       ++nRow;
       continue;
@@ -220,6 +227,7 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
       CServiceFailurePass failures(window, slot.ReportedFailures(row.serviceName));
       for (int nCode : row.failures) failures.Add(nCode);
       slot.RememberFailures(row.serviceName, failures.Seen());
+      bBoxShown = bBoxShown || failures.Reported();
     }
     if (row.state && nRow == nSelectedItem) {
       bSelectedQueried = true;

@@ -89,6 +89,7 @@ int CompareByDisplayName(const std::string& strLeft, const std::string& strRight
 // The service names and start-type texts of the rows, for a refresh's read.
 std::vector<ListedRow> ListRows(const IServiceRows& rows);
 // What the rows show, for a refresh's compare.
+ShownRow ShownRowAt(const IServiceRows& rows, int nRow);
 std::vector<ShownRow> ShownRows(const IServiceRows& rows);
 
 // Writes a fill into the rows: the services its category keeps, in byte

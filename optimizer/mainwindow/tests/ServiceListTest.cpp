@@ -278,6 +278,31 @@ TEST_F(RefreshTest, RewritesExactlyTheChangedRowsAndNothingOnAnUnchangedTick) {
   EXPECT_EQ(1u, scm.OpenHandleCount());
 }
 
+// A failure's message box runs the window's messages: a row that goes
+// meanwhile moves the later ones up, and none of them is written with news
+// read for another service.
+TEST_F(RefreshTest, RowsThatMoveUnderAFailuresBoxGetNoNewsOfAnotherService) {
+  class CRemovingWindow : public CRecordingServiceWindow {
+   public:
+    explicit CRemovingWindow(CVectorServiceRows& rows) : m_rows(rows) {}
+    void ReportServiceError(int nCode) override {
+      CRecordingServiceWindow::ReportServiceError(nCode);
+      m_rows.Delete(0);
+    }
+
+   private:
+    CVectorServiceRows& m_rows;
+  } removing(rows);
+  scm.Find("Alpha")->deniesAccess = true;
+  scm.Find("Beta")->state = SERVICE_RUNNING;
+  scm.Find("Delta")->startType = SERVICE_AUTO_START;
+  ASSERT_TRUE(servicelist::RefreshRows(reader, slot, rows, removing, selected));
+  EXPECT_EQ(std::vector<int>{ERROR_ACCESS_DENIED}, removing.Errors());
+  EXPECT_EQ((Strings{"Beta", "Delta", "Epsilon", "Gamma"}), rows.Column(kColServiceName));
+  EXPECT_EQ((Strings{"已暂停", "", "已启动", ""}), rows.Column(kColState));
+  EXPECT_EQ((Strings{"手动", "已禁用", "手动", "手动"}), rows.Column(kColStartType));
+}
+
 TEST_F(RefreshTest, SetsTheSelectedRowsControlStateAfterTheRows) {
   selected = 1;  // Beta, paused
   ASSERT_TRUE(Tick());
