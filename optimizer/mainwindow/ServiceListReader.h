@@ -1,8 +1,9 @@
 // What the service list shows, read from the service control manager: the
 // services of a fill, and for the 500 ms refresh the news of every listed
-// row. Reading is kept apart from writing the rows (ServiceList.h) so that
-// it can run on a thread of its own (ServiceListThread.h): the rows are
-// only ever written on the window's thread.
+// row. Reading is kept apart from comparing (RefreshCompare.h) and writing
+// the rows (ServiceList.h) so that it can run on a thread of its own
+// (ServiceListThread.h): the rows are only ever written on the window's
+// thread.
 //
 // A refresh asks the manager once for the state of every service of the
 // listed kind (one enumeration). Start types are read through the manager
