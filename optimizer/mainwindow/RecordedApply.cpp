@@ -27,10 +27,10 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       }
       return true;
     case kApplyProfile:
-      ApplyProfile(manager, request.nValue, plan, dryRun);
+      apply::ApplyProfile(manager, request.nValue, plan, dryRun);
       return true;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
       ShowNotice(messages, kConfigFileErrorText);
       return false;
   }
@@ -77,13 +77,16 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
   }
   switch (request.nMode) {
     case kApplyProfile:
-      ApplyProfile(manager, request.nValue, change);
+      apply::ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) ShowNotice(messages, kConfigFileErrorText);
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, change) != 0) {
+        ShowNotice(messages, kConfigFileErrorText);
+      }
       break;
     default:
-      ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows, window, &change);
+      servicelist::ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows,
+                                   window, &change);
       break;
   }
   if (!change.Finish()) ShowNotice(messages, std::string(kTextJournalNotFinished) + "\n" + change.Error());

@@ -164,7 +164,7 @@ void CServiceMgrDlg::ExportConfiguration() {
 
 void CServiceMgrDlg::ImportConfiguration() {
   CSystemFileDialogs dialogs(FileDialogOwner());
-  ::ImportConfiguration(dialogs, *this);
+  configfile::ImportConfiguration(dialogs, *this);
 }
 
 void CServiceMgrDlg::RunQuickConfiguration() {

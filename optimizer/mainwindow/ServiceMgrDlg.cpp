@@ -206,7 +206,7 @@ void CServiceMgrDlg::RefreshRows() {
   if (!m_bListFilled) return;
   if (!m_pListThread) {
     const int nSelected = m_nSelectedItem;
-    ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
+    servicelist::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
     FollowDroppedSelection(nSelected);
     return;
   }
@@ -273,7 +273,8 @@ void CServiceMgrDlg::FollowListSelection() {
 
 void CServiceMgrDlg::ShowServiceDetail() {
   m_detailText.SetText("");
-  const ServiceDetail detail = ::ShowServiceDetail(m_nSelectedItem, m_slot, m_list, *this);
+  const ServiceDetail detail =
+      servicelist::ShowServiceDetail(m_nSelectedItem, m_slot, m_list, *this);
   m_panelText.SetText(detail.panelText);
   m_detailText.SetText(detail.detailText);
   m_dependencyTree.DeleteAllItems();

@@ -64,6 +64,8 @@ int ReadConfigurationLines(const std::string& path,
 // Told when a configuration file cannot be opened.
 constexpr char kConfigFileErrorText[] = "文件错误！请选择正确的配置文件！";
 
+namespace configfile {
+
 // Sets the start types a file names, one line at a time in file order.
 // Lines that name no start type, and lines whose service cannot be opened,
 // are skipped; failed changes are ignored; none of this shows a message. A
@@ -75,3 +77,5 @@ bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
 // opened or read.
 int ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
                            IStartTypeObserver& observer, const StartTypeApplyOptions& options = {});
+
+}  // namespace configfile
