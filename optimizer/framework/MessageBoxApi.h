@@ -5,6 +5,8 @@
 
 #include "common/WinTypes.h"
 
+#include <string>
+
 #ifndef _WIN32
 #define MB_OK 0x00000000u
 #define MB_YESNO 0x00000004u
@@ -20,6 +22,22 @@ class IMessageBoxApi {
   virtual ~IMessageBoxApi() = default;
   virtual int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) = 0;
 };
+
+// Kelvane's notices: caption "提示" and the exclamation icon, either a note
+// the user closes or a question answered yes or no. Without hOwner the box
+// goes to whatever owner messages gives it (COwnedMessageBox below).
+constexpr char kNoticeCaption[] = "提示";
+constexpr UINT kNoticeStyle = MB_OK | MB_ICONEXCLAMATION;
+constexpr UINT kNoticeQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION;
+
+inline void ShowNotice(IMessageBoxApi& messages, const std::string& text, HWND hOwner = nullptr) {
+  messages.MessageBoxA(hOwner, text.c_str(), kNoticeCaption, kNoticeStyle);
+}
+
+// True when the user answered yes.
+inline bool AskNotice(IMessageBoxApi& messages, const std::string& text, HWND hOwner = nullptr) {
+  return messages.MessageBoxA(hOwner, text.c_str(), kNoticeCaption, kNoticeQuestionStyle) == IDYES;
+}
 
 // The caption of the messages that carry the program's name.
 constexpr char kProgramName[] = "Kelvane";

@@ -106,21 +106,17 @@ bool CChangeHistoryDlg::OnNotify(const NMHDR& header, LRESULT& result) {
 
 void CChangeHistoryDlg::OnUndo() {
   if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_entries.size())) {
-    m_messages.MessageBoxA(m_hWnd, "请选择一次更改!", kHistoryCaption, MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(m_messages, "请选择一次更改!", m_hWnd);
     return;
   }
   const JournalEntry entry = m_entries[m_nSelected];
   if (!HistoryCanUndo(entry)) {
     const std::string why = entry.trusted ? "删除的服务无法撤销。" : entry.refusal;
-    m_messages.MessageBoxA(m_hWnd, why.c_str(), kHistoryCaption, MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(m_messages, why, m_hWnd);
     return;
   }
-  if (m_messages.MessageBoxA(m_hWnd, UndoQuestion(entry).c_str(), kHistoryCaption,
-                             MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-    return;
-  }
+  if (!AskNotice(m_messages, UndoQuestion(entry), m_hWnd)) return;
   const UndoResult result = m_host.UndoChangeSet(entry.number);
-  m_messages.MessageBoxA(m_hWnd, UndoReport(entry.number, result).c_str(), kHistoryCaption,
-                         MB_OK | MB_ICONEXCLAMATION);
+  ShowNotice(m_messages, UndoReport(entry.number, result), m_hWnd);
   Fill(result.undoSet.number ? result.undoSet.number : entry.number);
 }

@@ -3,7 +3,6 @@
 #include "service/ServiceTexts.h"
 
 const char kHistoryTitle[] = "更改记录";
-const char kHistoryCaption[] = "提示";
 const char kHistoryUndoButton[] = "撤销此次更改";
 
 namespace {

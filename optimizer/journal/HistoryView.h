@@ -8,7 +8,6 @@
 #include <vector>
 
 extern const char kHistoryTitle[];         // "更改记录"
-extern const char kHistoryCaption[];       // "提示"
 extern const char kHistoryUndoButton[];    // "撤销此次更改"
 
 // One row of the list of sets: number, time, source, number of services.

@@ -1,10 +1,11 @@
 #include "mainwindow/AboutDlg.h"
 
+#include "mainwindow/MainWindowTexts.h"
 #include "resource.h"
 #include "skin/SkinColors.h"
 
 CAboutDlg::CAboutDlg(HWND hParent) : CSkinDialog(IDD_ABOUTBOX, hParent) {
-  m_strTitle = "关于";
+  m_strTitle = kAboutTitle;
   m_bDragByTitle = false;
 }
 

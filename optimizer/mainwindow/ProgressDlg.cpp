@@ -1,7 +1,8 @@
 #include "mainwindow/ProgressDlg.h"
 
-#include "mainwindow/ServiceMgrDlg.h"
 #include "resource.h"
+
+#include <utility>
 
 namespace {
 constexpr UINT_PTR kApplyTimer = 1;
@@ -9,7 +10,7 @@ constexpr UINT_PTR kApplyTimer = 1;
 constexpr UINT kApplyDelay = 200;
 }  // namespace
 
-CProgressDlg::CProgressDlg(CServiceMgrDlg& mainDlg) : CSkinDialog(IDD_PROGRESS), m_mainDlg(mainDlg) {
+CProgressDlg::CProgressDlg(std::function<void()> work) : CSkinDialog(IDD_PROGRESS), m_work(std::move(work)) {
   m_bShowIcon = false;
   m_bShowTitle = false;
   m_bDragByTitle = false;
@@ -23,6 +24,6 @@ BOOL CProgressDlg::OnInitDialog() {
 
 void CProgressDlg::OnTimer(UINT_PTR /*nId*/) {
   KillTimer(kApplyTimer);
-  m_mainDlg.ApplyStartTypes();
+  m_work();
   EndDialog(IDOK);
 }

@@ -1,20 +1,20 @@
 // The progress dialog (dialog 175): shown while start types are set in
-// bulk. 200 ms after it opens it calls ApplyStartTypes of the main dialog
-// once, on the window's thread, and closes.
+// bulk. 200 ms after it opens it runs its work once, on the window's
+// thread, and closes.
 #pragma once
 
 #include "skin/SkinDialog.h"
 
-class CServiceMgrDlg;
+#include <functional>
 
 class CProgressDlg : public CSkinDialog {
  public:
-  explicit CProgressDlg(CServiceMgrDlg& mainDlg);
+  explicit CProgressDlg(std::function<void()> work);
 
  protected:
   BOOL OnInitDialog() override;
   void OnTimer(UINT_PTR nId) override;
 
  private:
-  CServiceMgrDlg& m_mainDlg;
+  std::function<void()> m_work;
 };

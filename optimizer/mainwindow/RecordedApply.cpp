@@ -4,19 +4,10 @@
 #include "knowledge/quickconfig/QuickConfig.h"
 #include "service/ServiceTexts.h"
 
-const char kWizardSource[] = "优化向导";
-const char kHistorySource[] = "更改记录";
-
 namespace {
 
 bool IsSettableStartType(int nStartType) {
   return nStartType == SERVICE_AUTO_START || nStartType == SERVICE_DEMAND_START || nStartType == SERVICE_DISABLED;
-}
-
-constexpr char kFileErrorText[] = "文件错误！请选择正确的配置文件！";
-
-void Tell(IMessageBoxApi& messages, const std::string& strText) {
-  messages.MessageBoxA(nullptr, strText.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // A dry run of the mode's step into plan; false when there is nothing to
@@ -39,9 +30,8 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       apply::ApplyProfile(manager, request.nValue, plan, dryRun);
       return true;
     case kApplyFile:
-      if (configfile::ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0)
-        return true;
-      Tell(messages, kFileErrorText);
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
+      ShowNotice(messages, kConfigFileErrorText);
       return false;
   }
   return false;
@@ -50,21 +40,21 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
 }  // namespace
 
 std::string TickedRowsSource(int nStartType) {
-  return std::string("启动类型按钮: ") + StartTypeName(static_cast<DWORD>(nStartType));
+  return std::string(kTickedRowsSource) + StartTypeName(static_cast<DWORD>(nStartType));
 }
 
 std::string SelectedRowSource(int nStartType) {
-  return std::string("启动类型菜单: ") + StartTypeName(static_cast<DWORD>(nStartType));
+  return std::string(kSelectedRowSource) + StartTypeName(static_cast<DWORD>(nStartType));
 }
 
 std::string ProfileSource(int nProfile) {
   for (const QuickProfile& profile : kQuickProfiles) {
-    if (profile.nProfile == nProfile) return "快速配置 " + std::to_string(nProfile) + " " + profile.pszName;
+    if (profile.nProfile == nProfile) return kProfileSource + std::to_string(nProfile) + " " + profile.pszName;
   }
-  return "快速配置 " + std::to_string(nProfile);
+  return kProfileSource + std::to_string(nProfile);
 }
 
-std::string ImportSource(const std::string& strPath) { return "导入配置 " + strPath; }
+std::string ImportSource(const std::string& strPath) { return kImportSource + strPath; }
 
 UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& slot, IServiceRows& rows,
                                    IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal& journal) {
@@ -82,7 +72,7 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
   CJournaledChange change(journal, request.nMode == kApplyProfile ? static_cast<IStartTypeObserver&>(reportFailed)
                                                                    : silent);
   if (!change.Begin(plan, request.strSource)) {
-    Tell(messages, std::string(kJournalStoppedText) + "\n" + change.Error());
+    ShowNotice(messages, std::string(kJournalStoppedText) + "\n" + change.Error());
     return UndoResult();
   }
   switch (request.nMode) {
@@ -90,14 +80,15 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
       apply::ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      if (configfile::ApplyConfigurationFile(manager, request.strPath, change) != 0)
-        Tell(messages, kFileErrorText);
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, change) != 0) {
+        ShowNotice(messages, kConfigFileErrorText);
+      }
       break;
     default:
       servicelist::ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows,
                                    window, &change);
       break;
   }
-  if (!change.Finish()) Tell(messages, "更改已经完成, 但结果未能写入更改记录。\n" + change.Error());
+  if (!change.Finish()) ShowNotice(messages, std::string(kTextJournalNotFinished) + "\n" + change.Error());
   return UndoResult();
 }

@@ -18,11 +18,6 @@ const char* const kSafeNames[] = {
 static_assert(sizeof kSafeNames / sizeof kSafeNames[0] == 40, "forty safe names");
 const char* const kSuspiciousNames[] = {"irjit", "rundll32"};
 
-constexpr char kVerdictSafe[] = "安全";
-constexpr char kVerdictSuspicious[] = "严重警告 (此服务为非正常服务,有可能是木马或病毒!)";
-constexpr char kVerdictUnknown[] = "未知";
-constexpr char kTreeItemMark[] = "◇ ";
-
 // Lowers the ASCII letters of a code page 936 text, leaving the second
 // byte of every double-byte character alone (it may lie in the ASCII
 // letter range).
@@ -59,13 +54,13 @@ const char* SecurityVerdict(const std::string& strExecutablePath) {
 
 std::string DetailPanelText(const std::string& strDescription, const std::string& strGroup,
                             const std::string& strAccount, const std::string& strAdvice) {
-  return "★服务描述:\n\n  " + strDescription + "\n\n★启动组:" +
-         (strGroup.empty() ? std::string("无") : strGroup) + "\n\n★登录类型:" +
-         LogonTypeName(strAccount) + "\n\n\n★补充:\n\n  " + strAdvice;
+  return std::string(kDetailDescription) + "\n\n  " + strDescription + "\n\n" + kDetailGroup +
+         (strGroup.empty() ? std::string(kDetailNoGroup) : strGroup) + "\n\n" + kDetailLogon +
+         LogonTypeName(strAccount) + "\n\n\n" + kDetailAdvice + "\n\n  " + strAdvice;
 }
 
 std::string DetailPathText(const std::string& strExecutablePath) {
-  return "★文件路径:\n\n  " + strExecutablePath + "\n\n★安全等级:" +
+  return std::string(kDetailPath) + "\n\n  " + strExecutablePath + "\n\n" + kDetailSecurity +
          SecurityVerdict(strExecutablePath) + "\n  ";
 }
 

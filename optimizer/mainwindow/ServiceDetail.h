@@ -5,15 +5,12 @@
 #pragma once
 
 #include "knowledge/KnowledgeBase.h"
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 
 #include <string>
 #include <vector>
-
-// Roots of the dependency tree, top to bottom.
-constexpr char kDependsOnRoot[] = "★此服务依赖于以下服务";
-constexpr char kDependentsRoot[] = "★以下服务依赖于此服务";
 
 struct ServiceDetail {
   std::string panelText;   // static 1013

@@ -16,15 +16,14 @@ CServiceErrorReporter::CServiceErrorReporter(IMessageBoxApi& messages,
 
 void CServiceErrorReporter::ReportServiceError(int nCode) {
   if (m_managerOpen()) {
-    const std::string strMessage = OneServiceFailureMessage(nCode);
-    m_messages.MessageBoxA(nullptr, strMessage.c_str(), kServiceFailureCaption, kServiceFailureStyle);
+    ShowNotice(m_messages, OneServiceFailureMessage(nCode));
     return;
   }
   const ServiceFailure failure = LookupServiceFailure(nCode);
   // The refresh timer fires inside the box's modal loop; after a fatal
   // failure no refresh may run any more.
   if (failure.fatal) m_stopRefresh();
-  m_messages.MessageBoxA(nullptr, failure.message, kServiceFailureCaption, kServiceFailureStyle);
+  ShowNotice(m_messages, failure.message);
   if (failure.fatal && !m_bQuitRequested) {
     m_bQuitRequested = true;
     m_requestQuit();

@@ -14,7 +14,7 @@ class CServiceErrorReporter {
   CServiceErrorReporter(IMessageBoxApi& messages, std::function<bool()> managerOpen,
                         std::function<void()> stopRefresh, std::function<void()> requestQuit);
 
-  // Shows the message for a nonzero code (caption "提示", exclamation icon).
+  // Shows the message for a nonzero code as a notice (ShowNotice).
   // While the manager is open the failure is one service's: its message
   // (OneServiceFailureMessage) is shown and the program goes on. Without
   // the manager the failure table decides: for a fatal row the refresh is

@@ -1,5 +1,6 @@
 #include "mainwindow/ServiceList.h"
 
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ServiceFailurePass.h"
 #include "service/ServiceTexts.h"
 
@@ -7,23 +8,6 @@
 #include <cstdio>
 #include <utility>
 #include <vector>
-
-namespace {
-
-struct CategoryRow {
-  int nCategory;
-  const char* pszName;
-};
-
-constexpr CategoryRow kCategoryNames[] = {
-    {1000, "全部系统"},   {1001, "已启动系统"}, {1002, "已暂停系统"},   {1003, "已停止系统"},
-    {1004, "自动系统"},   {1005, "手动系统"},   {1006, "已禁用系统"},   {1007, "本地系统"},
-    {1008, "本地"},       {1009, "网络"},       {1010, "全部驱动"},     {1011, "已启动驱动"},
-    {1012, "已暂停驱动"}, {1013, "已停止驱动"}, {1014, "自动驱动"},     {1015, "手动驱动"},
-    {1016, "已禁用驱动"}, {1017, "系统加载驱动"}, {1018, "引导加载驱动"},
-};
-
-}  // namespace
 
 std::optional<CommandEnabling> CommandsEnabledBy(int nControlState) {
   switch (nControlState) {
@@ -60,7 +44,7 @@ DWORD CategoryServiceType(int nCategory) {
 }
 
 std::string CategoryName(int nCategory) {
-  for (const CategoryRow& row : kCategoryNames) {
+  for (const CategoryCountName& row : kCountLineNames) {
     if (row.nCategory == nCategory) return row.pszName;
   }
   return std::string();
@@ -95,7 +79,7 @@ bool CategoryKeeps(int nCategory, DWORD dwCurrentState, DWORD dwStartType,
 std::string CountLine(int nRows, int nCategory) {
   const std::string strName = CategoryName(nCategory);
   char szLine[128];
-  std::snprintf(szLine, sizeof szLine, "共有%d项%s服务", nRows, strName.c_str());
+  std::snprintf(szLine, sizeof szLine, kCountLineFormat, nRows, strName.c_str());
   return szLine;
 }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/ServiceListCtrl.h"
 #include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceListThread.h"
+#include "mainwindow/ServiceMgrLayout.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 #include "service/ServiceControl.h"
@@ -45,9 +46,6 @@ constexpr UINT kListAnswerMessage = WM_APP + 2;
 // Posted when the list's selection moved while work held the service slot:
 // the detail pane follows once that work is done.
 constexpr UINT kFollowSelectionMessage = WM_APP + 3;
-
-// The screen width that selects the compact layout.
-constexpr int kCompactScreenWidth = 800;
 
 // SetLayeredWindowAttributes, as bound from User32.DLL at run time.
 using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
@@ -156,6 +154,10 @@ class CServiceMgrDlg : public CSkinDialog,
   void OnDestroy() override;
 
  private:
+  // The table OnCommand routes by (ServiceMgrCommands.cpp).
+  struct CommandRoute;
+  static const CommandRoute s_commands[];
+
   void SetUpButtons();
   void SetUpImagesAndColumns();
   void BuildCategoryTree();
@@ -172,11 +174,14 @@ class CServiceMgrDlg : public CSkinDialog,
   void OnListRightClick();
   void OnListDoubleClick();
   void PopupUnderButton(int nPopup, int nButton);
-  // Start (or continue), pause or stop the selected row, by the command id.
-  void ControlSelectedRow(WORD wCommand);
+  // Starts, pauses or stops the selected row; kOperationStart continues a
+  // paused service.
+  void ControlSelectedRow(int nOperation);
   void DeleteSelectedRow();
   void ApplyToTickedRows(int nStartType, const char* pszNoRowText);
   void ApplyToSelectedRow(int nStartType);
+  // The close button: the refresh stops and the window fades out, then closes.
+  void FadeOutAndClose();
   void OnCategoryClick();
   void OnCategoryKeyDown(WORD wKey);
   void RunQuickConfiguration();
@@ -230,9 +235,8 @@ class CServiceMgrDlg : public CSkinDialog,
   UndoResult m_undoResult;
   bool m_bWizardOpen = false;
   CServiceListCtrl m_list;
-  // Controls 1044, 1023, 1008, 1006, 1005, 1042, 1043, 1022, 1021, 1020,
-  // 1001, 1002, 1000, 1011, 1010, 1009, 1007.
-  CSkinButton m_buttons[17];
+  // In the order of the layout's button table (ServiceMgrLayout.cpp).
+  CSkinButton m_buttons[kMainButtonCount];
   CTreeCtrl m_dependencyTree;
   CTreeCtrl m_categoryTree;
   // Static 1013 and 1017 of the layout, as scrollable read-only texts.

@@ -17,8 +17,8 @@ struct OperationRow {
 const OperationRow kOperations[] = {
     {kAccessStart, 0, StateName(SERVICE_START_PENDING), kControlStopOnly},
     {kAccessStop, SERVICE_CONTROL_STOP, StateName(SERVICE_STOP_PENDING), kControlStart},
-    {kAccessPauseContinue, SERVICE_CONTROL_PAUSE, "正在暂停", kControlContinueStop},
-    {kAccessPauseContinue, SERVICE_CONTROL_CONTINUE, "正在继续", kControlPauseStop},
+    {kAccessPauseContinue, SERVICE_CONTROL_PAUSE, kTextPausePending, kControlContinueStop},
+    {kAccessPauseContinue, SERVICE_CONTROL_CONTINUE, kTextContinuePending, kControlPauseStop},
 };
 
 bool IsSettableStartType(DWORD nStartType) {
@@ -107,14 +107,10 @@ bool ApplyStartTypeToRow(DWORD nStartType, int nRow, bool bSelected, CServiceMan
 
 }  // namespace
 
-void ShowPrompt(IMessageBoxApi& messages, const char* pszText) {
-  messages.MessageBoxA(nullptr, pszText, kServiceFailureCaption, kServiceFailureStyle);
-}
-
 bool RequireSelectedRow(int nSelectedItem, const IServiceRows& rows, IMessageBoxApi& messages,
                         const char* pszText) {
   if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) return true;
-  ShowPrompt(messages, pszText);
+  ShowNotice(messages, pszText);
   return false;
 }
 
@@ -128,7 +124,7 @@ void ControlSelectedService(int nOperation, int nSelectedItem, CServiceSlot& slo
   if (!RequireSelectedRow(nSelectedItem, rows, messages)) return;
   const std::string strName = rows.Text(nSelectedItem, kColServiceName);
   if (nOperation < kOperationStart || nOperation > kOperationContinue) {
-    ShowPrompt(messages, kTextUnknownError);
+    ShowNotice(messages, kTextUnknownError);
     return;
   }
   const OperationRow& operation = kOperations[nOperation - 1];
@@ -208,10 +204,7 @@ bool servicelist::ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelected
 bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows& rows,
                            IServiceWindow& window, IMessageBoxApi& messages, CChangeJournal* journal) {
   if (!RequireSelectedRow(nSelectedItem, rows, messages)) return false;
-  if (messages.MessageBoxA(nullptr, kTextDeleteQuestion, kServiceFailureCaption,
-                           MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-    return false;
-  }
+  if (!AskNotice(messages, kTextDeleteQuestion)) return false;
   window.StopRefresh();
   bool bDeleted = false;
   CJournaledDeletion record(journal);
@@ -240,10 +233,10 @@ bool DeleteSelectedService(int& nSelectedItem, CServiceSlot& slot, IServiceRows&
     manager.CloseService();
   }
   if (!bRecorded) {
-    ShowPrompt(messages, (std::string(kJournalStoppedText) + "\n" + record.Error()).c_str());
+    ShowNotice(messages, std::string(kJournalStoppedText) + "\n" + record.Error());
   }
   if (bDeleted) {
-    ShowPrompt(messages, kTextDeleted);
+    ShowNotice(messages, kTextDeleted);
     rows.Delete(nSelectedItem);
     nSelectedItem = -1;
   }

@@ -10,6 +10,7 @@
 #include "common/WinTypes.h"
 #include "journal/JournaledChange.h"
 #include "knowledge/StartTypeApply.h"
+#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
 #include "framework/MessageBoxApi.h"
@@ -34,18 +35,6 @@ enum ApplyMode : int {
   kApplyUndo = 5,  // taking back the change set m_nApplyValue
 };
 
-// Messages of the operations (caption "提示", exclamation icon).
-constexpr char kTextSelectService[] = "请选择服务!";
-constexpr char kTextSelectMatchingService[] = "请选择相应的服务!";  // button 1020
-constexpr char kTextUnknownError[] = "未知错误!";
-constexpr char kTextDeleteQuestion[] =
-    "警告:删除此服务将会造成此服务不可恢复,并有可能造成系统故障,您是否有200%的把握?";
-constexpr char kTextDeleted[] = "删除成功!";
-// The source of a deletion's change set.
-constexpr char kDeleteSource[] = "删除服务";
-
-// Shows a message with the operations' caption and icon.
-void ShowPrompt(IMessageBoxApi& messages, const char* pszText);
 
 // True when nSelectedItem is one of the rows; otherwise shows pszText and
 // gives false, so that nothing acts on the empty name of a row that is not there.

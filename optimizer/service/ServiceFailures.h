@@ -1,7 +1,7 @@
 // What the optimizer tells the user about a failed service call, and
 // whether the failure ends the program. The main window's
-// ReportServiceError shows the message (caption kServiceFailureCaption,
-// style kServiceFailureStyle). Only a failure of the service manager
+// ReportServiceError shows the message as a notice (ShowNotice in
+// framework/MessageBoxApi.h). Only a failure of the service manager
 // itself (it could not be opened) ends the program: the refresh is stopped
 // before the message and the quit posted after it. A failure of one
 // service is told and the program goes on.
@@ -28,8 +28,6 @@ ServiceFailure LookupServiceFailure(int code);
 // the table does not name is given with its number).
 std::string OneServiceFailureMessage(int code);
 
-constexpr char kServiceFailureCaption[] = "提示";
-constexpr UINT kServiceFailureStyle = MB_OK | MB_ICONEXCLAMATION;
 
 // How the helpers of the service layer hand a nonzero code to the window's
 // ReportServiceError.

@@ -4,7 +4,6 @@
 
 const char kRunKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kStartupTitle[] = "系统启动项优化";
-const char kStartupCaption[] = "提示";
 
 namespace {
 
@@ -240,7 +239,7 @@ RunDeleteCounts DeleteTickedRunEntries(IRunRegistry& registry, IStartupRows& row
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) strText += "\n" + *it;
   }
   if (!strText.empty()) {
-    messages.MessageBoxA(nullptr, strText.c_str(), kStartupCaption, MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(messages, strText);
   }
   return counts;
 }

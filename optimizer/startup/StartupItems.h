@@ -12,7 +12,6 @@
 
 extern const char kRunKeyPath[];  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Run"
 extern const char kStartupTitle[];
-extern const char kStartupCaption[];
 
 // List columns of dialog 177.
 enum RunColumn { kRunColumnName = 0, kRunColumnCommand = 1, kRunColumnLocation = 2 };

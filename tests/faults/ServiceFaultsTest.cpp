@@ -61,8 +61,8 @@ TEST(ServiceFailureTable, EveryCodeGivesItsMessageAndOnlyTheNamedOnesEndTheProgr
     EXPECT_EQ(OneServiceFailureMessage(row.code), row.oneServiceMessage) << "code " << row.code;
     EXPECT_EQ(OneServiceFailureMessage(row.code).find("程序将退出"), std::string::npos) << "code " << row.code;
   }
-  EXPECT_STREQ(kServiceFailureCaption, "提示");
-  EXPECT_EQ(kServiceFailureStyle, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_STREQ(kNoticeCaption, "提示");
+  EXPECT_EQ(kNoticeStyle, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
 }
 
 // One operation of CServiceManager on an open service, and the system call

@@ -18,6 +18,12 @@ class CFakeMessageBox : public IMessageBoxApi {
     shown.push_back({lpText ? lpText : "", lpCaption ? lpCaption : "", uType});
     return answer;
   }
+  // The texts of the boxes shown, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const ShownMessage& box : shown) texts.push_back(box.text);
+    return texts;
+  }
 
   std::vector<ShownMessage> shown;
   int answer = IDOK;

@@ -140,7 +140,7 @@ void ExportConfigurationFile(CServiceManager& manager, const std::string& path,
   const std::string text = WriteConfigurationFile(manager, path, report, &error)
                                ? std::string("服务配置文件保存成功!")
                                : ExportFailureText(path, SystemErrorText(error));
-  messages.MessageBoxA(nullptr, text.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
+  ShowNotice(messages, text);
 }
 
 ConfigurationLine ParseConfigurationLine(const std::string& text, bool usable) {
@@ -188,8 +188,7 @@ bool configfile::ApplyConfigurationFile(CServiceManager& manager, const std::str
       },
       &opened);
   if (!opened) {
-    messages.MessageBoxA(nullptr, "文件错误！请选择正确的配置文件！", "提示",
-                         MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(messages, kConfigFileErrorText);
   }
   return opened;
 }

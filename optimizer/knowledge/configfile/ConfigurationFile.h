@@ -61,6 +61,9 @@ int ReadConfigurationLines(const std::string& path,
                            const std::function<bool(int line, const ConfigurationLine&)>& visit,
                            bool* opened = nullptr);
 
+// Told when a configuration file cannot be opened.
+constexpr char kConfigFileErrorText[] = "文件错误！请选择正确的配置文件！";
+
 namespace configfile {
 
 // Sets the start types a file names, one line at a time in file order.

@@ -14,7 +14,6 @@ const char kQuickConfigNote[] =
     "    注意:以上配置根据一般用户制定，我们不能保证此配置适合每一个用户。"
     "如果您在使用过程中系统出现问题(例如:进入桌面变得缓慢等)，请恢复默认配置后，"
     "在优化向导中或手动制定适合自己系统的服务配置。";
-const char kQuickConfigCaption[] = "提示";
 const char kQuickConfigNoChoice[] = "请选择配置!";
 const char kQuickConfigBackupQuestion[] =
     "注意:建议您在使用此配置前，备份您的当前服务配置,以便系统出现问题后可恢复到当前状态!";
@@ -44,14 +43,10 @@ bool ApplyQuickConfiguration(UINT nCheckedChoice, IConfigurationHost& host,
                              IMessageBoxApi& messages) {
   const QuickProfile* profile = QuickProfileOfChoice(nCheckedChoice);
   if (!profile) {
-    messages.MessageBoxA(nullptr, kQuickConfigNoChoice, kQuickConfigCaption,
-                         MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(messages, kQuickConfigNoChoice);
     return false;
   }
-  if (messages.MessageBoxA(nullptr, kQuickConfigBackupQuestion, kQuickConfigCaption,
-                           MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-    host.ExportConfiguration();
-  }
+  if (AskNotice(messages, kQuickConfigBackupQuestion)) host.ExportConfiguration();
   host.ApplyProfile(profile->nProfile);
   return true;
 }

@@ -24,7 +24,6 @@ extern const QuickProfile kQuickProfiles[kQuickProfileCount];
 
 extern const char kQuickConfigTitle[];  // "快速配置"
 extern const char kQuickConfigNote[];   // the note under the choices
-extern const char kQuickConfigCaption[];
 extern const char kQuickConfigNoChoice[];
 extern const char kQuickConfigBackupQuestion[];
 

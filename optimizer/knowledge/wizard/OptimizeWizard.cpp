@@ -30,7 +30,6 @@ std::string Hex(DWORD dwValue) {
 }  // namespace
 
 const char kWizardBackupQuestion[] = "建议您在使用此配置前，备份您的当前服务配置！";
-const char kWizardCaption[] = "提示";
 const char kAnswerFileCreateFailed[] =
     "无法在临时文件夹中创建向导的配置文件，向导不能继续，服务配置未作任何更改！";
 const char kAnswerFileWriteFailed[] = "向导的配置文件写入失败，服务配置未作任何更改！";
@@ -173,8 +172,7 @@ COptimizeWizard::COptimizeWizard(IAnswerFileApi& files, std::string strSystemMar
 bool COptimizeWizard::Begin(IMessageBoxApi& messages) {
   m_nQuestion = IDS_FIRST_WIZARD_QUESTION;
   if (!m_answers.Create()) {
-    messages.MessageBoxA(nullptr, kAnswerFileCreateFailed, kWizardCaption,
-                         MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(messages, kAnswerFileCreateFailed);
     return false;
   }
   m_answers.Append(WizardStartingLines(m_source));
@@ -205,15 +203,11 @@ bool COptimizeWizard::Previous() {
 void COptimizeWizard::Finish(IConfigurationHost& host, IMessageBoxApi& messages) {
   if (!m_answers.IsOpen() || !m_answers.Intact()) {
     // A file cut short would apply only part of the answers.
-    messages.MessageBoxA(nullptr, kAnswerFileWriteFailed, kWizardCaption,
-                         MB_OK | MB_ICONEXCLAMATION);
+    ShowNotice(messages, kAnswerFileWriteFailed);
     m_answers.Discard();
     return;
   }
-  if (messages.MessageBoxA(nullptr, kWizardBackupQuestion, kWizardCaption,
-                           MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-    host.ExportConfiguration();
-  }
+  if (AskNotice(messages, kWizardBackupQuestion)) host.ExportConfiguration();
   // Still open and locked against writers: what is applied is what the
   // wizard wrote.
   host.ApplyConfigurationFile(m_answers.Path());

@@ -28,7 +28,6 @@ enum WizardChoice : UINT {
 const char* WizardChoiceWord(WizardChoice choice);
 
 extern const char kWizardBackupQuestion[];
-extern const char kWizardCaption[];
 // Shown when the answer file cannot be created; the wizard then ends.
 extern const char kAnswerFileCreateFailed[];
 // Shown at the finish when the answers could not all be written; nothing is

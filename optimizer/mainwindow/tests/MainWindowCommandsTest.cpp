@@ -11,86 +11,25 @@
 
 #include "framework/testing/FakeMessageBox.h"
 #include "mainwindow/ServiceMgrDlg.h"
+#include "mainwindow/testing/MainDlgTesting.h"
 #include "resource.h"
 #include "service/testing/FakeServiceControl.h"
 
 namespace {
 
-const bool g_bControls = [] {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
-  return ::InitCommonControlsEx(&controls) != FALSE;
-}();
-
-BOOL WINAPI IgnoreAlpha(HWND, COLORREF, BYTE, DWORD) { return TRUE; }
-
-struct Popup {
-  int nPopup;
-  POINT point;
-};
-
-// Pop-ups are recorded instead of tracked (tracking waits for the user).
-class CTestMgrDlg : public CServiceMgrDlg {
- public:
-  using CServiceMgrDlg::CServiceMgrDlg;
-  std::vector<Popup> popups;
-
+class MainWindowCommands : public MainDlgFixture {
  protected:
-  int GetHorizontalResolution() override { return 1024; }
-  void TrackPopup(int nPopup, int x, int y) override { popups.push_back({nPopup, {x, y}}); }
-};
-
-class MainWindowCommands : public ::testing::Test {
- protected:
+  static constexpr char kProgram[] = "C:\\svc.exe";
   void SetUp() override {
-    // In byte order of display name, so that rows keep these indexes.
-    Add("svcA", "A stopped", SERVICE_DEMAND_START, SERVICE_STOPPED);
-    Add("svcB", "B running", SERVICE_AUTO_START, SERVICE_RUNNING);
-    Add("svcC", "C paused", SERVICE_DEMAND_START, SERVICE_PAUSED);
-    Add("svcD", "D stopped", SERVICE_AUTO_START, SERVICE_STOPPED);
-    dlg.SetLayeredWindowFunction(IgnoreAlpha);
-    ASSERT_TRUE(dlg.Create());
-    hDlg = dlg.GetSafeHwnd();
-    // Shown as the modal run shows it; the first fade-in tick fills the list.
-    ::ShowWindow(hDlg, SW_SHOWNA);
-    ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
-    list.AttachDlgItem(hDlg, IDC_SERVICE_LIST);
-  }
-  void TearDown() override {
-    // A fatal failure asks the program to end; the request stays with the test.
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
-  void Add(const char* pszName, const char* pszDisplay, DWORD dwStart, DWORD dwState) {
-    FakeService service;
-    service.name = pszName;
-    service.displayName = pszDisplay;
-    service.startType = dwStart;
-    service.state = dwState;
-    service.binaryPath = "C:\\svc.exe";
-    scm.AddService(service);
-  }
-  void Command(int nId) { ::SendMessageA(hDlg, WM_COMMAND, nId, 0); }
-  void Notify(int nId, UINT nCode) {
-    NMHDR header = {::GetDlgItem(hDlg, nId), static_cast<UINT_PTR>(nId), nCode};
-    ::SendMessageA(hDlg, WM_NOTIFY, nId, reinterpret_cast<LPARAM>(&header));
-  }
-  void SelectRow(int nRow, UINT nCode = NM_CLICK) {
-    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    Notify(IDC_SERVICE_LIST, nCode);
-  }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const ShownMessage& box : boxes.shown) texts.push_back(box.text);
-    return texts;
+    // In byte order of display name, so that rows keep these indexes; one
+    // program for all.
+    Add("svcA", "A stopped", SERVICE_DEMAND_START, SERVICE_STOPPED, kProgram);
+    Add("svcB", "B running", SERVICE_AUTO_START, SERVICE_RUNNING, kProgram);
+    Add("svcC", "C paused", SERVICE_DEMAND_START, SERVICE_PAUSED, kProgram);
+    Add("svcD", "D stopped", SERVICE_AUTO_START, SERVICE_STOPPED, kProgram);
+    Open();
   }
   std::string Cell(int nRow, int nColumn) { return list.GetItemText(nRow, nColumn); }
-
-  CFakeServiceControl scm;
-  CFakeMessageBox boxes;
-  CTestMgrDlg dlg{scm, boxes};
-  HWND hDlg = nullptr;
-  CListCtrl list;
 };
 
 TEST_F(MainWindowCommands, CommandsThatNeedARowAskForOne) {
@@ -191,7 +130,7 @@ TEST_F(MainWindowCommands, PopupsUnderTheirButtonsAndAtARightClick) {
   Command(IDC_HELP_MENU);
   ASSERT_EQ(dlg.popups.size(), 3u);
   const int buttons[] = {IDC_CONFIGURE, IDC_SYSTEM_TOOLS, IDC_HELP_MENU};
-  const int popups[] = {0, 2, 3};
+  const int popups[] = {kConfigurePopup, kToolsPopup, kHelpPopup};
   for (int i = 0; i < 3; ++i) {
     RECT rc;
     ::GetWindowRect(::GetDlgItem(hDlg, buttons[i]), &rc);
@@ -204,9 +143,9 @@ TEST_F(MainWindowCommands, PopupsUnderTheirButtonsAndAtARightClick) {
   EXPECT_EQ(dlg.GetSelectedItem(), 1);
   char szDetail[512] = {};
   ::GetDlgItemTextA(hDlg, IDC_DETAIL_TEXT, szDetail, sizeof szDetail);
-  EXPECT_NE(std::string(szDetail).find("C:\\svc.exe"), std::string::npos);
+  EXPECT_NE(std::string(szDetail).find(kProgram), std::string::npos);
   ASSERT_EQ(dlg.popups.size(), 4u);
-  EXPECT_EQ(dlg.popups[3].nPopup, 1);
+  EXPECT_EQ(dlg.popups[3].nPopup, kServicePopup);
   EXPECT_EQ(dlg.popups[3].point.x, 300);
 }
 
@@ -241,11 +180,8 @@ TEST(MainWindowWithoutManager, TheFirstFillEndsTheProgram) {
   scm.SetManagerAvailable(false);
   CFakeMessageBox boxes;
   CTestMgrDlg dlg{scm, boxes};
-  dlg.SetLayeredWindowFunction(IgnoreAlpha);
-  ASSERT_TRUE(dlg.Create());
+  ASSERT_TRUE(OpenMainDlg(dlg));
   HWND hDlg = dlg.GetSafeHwnd();
-  ::ShowWindow(hDlg, SW_SHOWNA);
-  ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "服务句柄无效!程序将退出!");
   EXPECT_FALSE(::KillTimer(hDlg, kRefreshTimer));

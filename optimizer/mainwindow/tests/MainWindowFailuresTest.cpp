@@ -46,12 +46,8 @@ void AddServices(CFakeServiceControl& scm) {
 // The window over the fake, its list filled.
 struct OpenWindow {
   OpenWindow(IServiceControl& scm, CFakeMessageBox& boxes) : dlg(scm, boxes) {
-    dlg.SetLayeredWindowFunction(IgnoreAlpha);
-    EXPECT_TRUE(dlg.Create());
+    EXPECT_TRUE(OpenMainDlg(dlg));
     hDlg = dlg.GetSafeHwnd();
-    // Shown as the modal run shows it; the first fade-in tick fills the list.
-    ::ShowWindow(hDlg, SW_SHOWNA);
-    ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
     list.AttachDlgItem(hDlg, IDC_SERVICE_LIST);
   }
   ~OpenWindow() {

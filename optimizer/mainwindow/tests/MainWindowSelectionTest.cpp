@@ -22,7 +22,7 @@
 
 namespace {
 
-class MainWindowSelection : public ::testing::Test {
+class MainWindowSelection : public MainDlgFixture {
  protected:
   void SetUp() override {
     // In byte order of display name, so that rows keep these indexes.
@@ -31,29 +31,8 @@ class MainWindowSelection : public ::testing::Test {
     Add("svcC", "C paused", SERVICE_DEMAND_START, SERVICE_PAUSED);
     Add("svcD", "D stopped", SERVICE_AUTO_START, SERVICE_STOPPED);
     Add("svcZ", "Z disabled", SERVICE_DISABLED, SERVICE_STOPPED);
-    dlg.SetLayeredWindowFunction(IgnoreAlpha);
-    ASSERT_TRUE(dlg.Create());
-    hDlg = dlg.GetSafeHwnd();
-    // Shown as the modal run shows it; the first fade-in tick fills the list.
-    ::ShowWindow(hDlg, SW_SHOWNA);
-    ::SendMessageA(hDlg, WM_TIMER, kFadeInTimer, 0);
-    list.AttachDlgItem(hDlg, IDC_SERVICE_LIST);
+    Open();
     tree.AttachDlgItem(hDlg, IDC_CATEGORY_TREE);
-  }
-  void TearDown() override {
-    if (::IsWindow(hDlg)) ::DestroyWindow(hDlg);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
-  void Add(const char* pszName, const char* pszDisplay, DWORD dwStart, DWORD dwState) {
-    FakeService service;
-    service.name = pszName;
-    service.displayName = pszDisplay;
-    service.startType = dwStart;
-    service.state = dwState;
-    service.binaryPath = std::string("C:\\") + pszName + ".exe";
-    scm.AddService(service);
   }
   // A key as the list receives it from the keyboard.
   void ListKey(WORD wKey) {
@@ -61,32 +40,15 @@ class MainWindowSelection : public ::testing::Test {
     ::SendMessageA(list.GetSafeHwnd(), WM_KEYUP, wKey, 0xC0000001);
   }
   void ListChar(char c) { ::SendMessageA(list.GetSafeHwnd(), WM_CHAR, static_cast<unsigned char>(c), 1); }
-  void Command(int nId) { ::SendMessageA(hDlg, WM_COMMAND, nId, 0); }
-  // The list selects a row and tells its parent, as a click on it does.
-  void ClickRow(int nRow) {
-    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    NMHDR header = {list.GetSafeHwnd(), IDC_SERVICE_LIST, static_cast<UINT>(NM_CLICK)};
-    ::SendMessageA(hDlg, WM_NOTIFY, IDC_SERVICE_LIST, reinterpret_cast<LPARAM>(&header));
-  }
   // A text of the pane, with its line ends as "\n".
   std::string Text(int nId) { return DlgLines(hDlg, nId); }
   std::string Detail() { return Text(IDC_DETAIL_TEXT); }
   bool Enabled(int nId) { return ::IsWindowEnabled(::GetDlgItem(hDlg, nId)) != FALSE; }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const ShownMessage& box : boxes.shown) texts.push_back(box.text);
-    return texts;
-  }
   bool QuitAsked() {
     MSG msg;
     return ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
   }
 
-  CFakeServiceControl scm;
-  CFakeMessageBox boxes;
-  CTestMgrDlg dlg{scm, boxes};
-  HWND hDlg = nullptr;
-  CListCtrl list;
   CTreeCtrl tree;
 };
 
@@ -97,7 +59,7 @@ TEST_F(MainWindowSelection, EveryWayTheHighlightMovesMovesTheSelectionItsPaneAnd
     int nRow;
     bool bStart, bPause, bStop;
   } steps[] = {
-      {"click", [&] { ClickRow(1); }, 1, false, true, true},
+      {"click", [&] { SelectRow(1); }, 1, false, true, true},
       {"End", [&] { ListKey(VK_END); }, 4, false, false, false},
       {"Home", [&] { ListKey(VK_HOME); }, 0, true, false, false},
       {"Page Down", [&] { ListKey(VK_NEXT); }, 4, false, false, false},
@@ -121,7 +83,7 @@ TEST_F(MainWindowSelection, EveryWayTheHighlightMovesMovesTheSelectionItsPaneAnd
 }
 
 TEST_F(MainWindowSelection, EndThenStartStartsTheHighlightedRow) {
-  ClickRow(0);
+  SelectRow(0);
   ListKey(VK_END);
   ListKey(VK_UP);  // "D stopped"
   Command(IDC_START);
@@ -143,7 +105,7 @@ TEST_F(MainWindowSelection, EveryFillClearsTheSelectionAndNothingActsOnAnEmptyNa
     ::SendMessageA(tree.GetSafeHwnd(), WM_KEYDOWN, wKey, 1);
   };
 
-  ClickRow(3);
+  SelectRow(3);
   treeKey(hStopped, VK_UP);
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(dlg.GetSelectedItem(), -1);
@@ -152,7 +114,7 @@ TEST_F(MainWindowSelection, EveryFillClearsTheSelectionAndNothingActsOnAnEmptyNa
   EXPECT_EQ(Text(IDC_PANEL_TEXT), "共有1项已暂停系统服务");
   for (int nId : {IDC_START, IDC_PAUSE, IDC_STOP}) EXPECT_FALSE(Enabled(nId)) << nId;
 
-  ClickRow(0);
+  SelectRow(0);
   treeKey(tree.GetPrevVisibleItem(hDrivers), VK_DOWN);
   ASSERT_EQ(list.GetItemCount(), 0);
   EXPECT_EQ(dlg.GetSelectedItem(), -1);
@@ -190,7 +152,7 @@ TEST_F(MainWindowSelection, ACategoryClickListsTheCategoryWhereTheClickHappened)
 
   // Clicked on "已暂停"; by the time the notification is handled the mouse
   // is on "已启动".
-  ClickRow(1);
+  SelectRow(1);
   MessageFrom(labelCentre(hPaused), labelCentre(hRunning));
   NMHDR header = {tree.GetSafeHwnd(), IDC_CATEGORY_TREE, static_cast<UINT>(NM_CLICK)};
   ::SendMessageA(hDlg, WM_NOTIFY, IDC_CATEGORY_TREE, reinterpret_cast<LPARAM>(&header));
@@ -200,7 +162,7 @@ TEST_F(MainWindowSelection, ACategoryClickListsTheCategoryWhereTheClickHappened)
 
   // Clicked beside a label, the mouse then on one: nothing is listed, and
   // the highlight goes with the selection.
-  ClickRow(0);
+  SelectRow(0);
   POINT ptBeside = labelCentre(hPaused);
   RECT rcTree = tree.GetWindowRect();
   ptBeside.x = rcTree.right - 25;

@@ -121,11 +121,7 @@ class MainWindowTools : public ::testing::Test {
     ::KillTimer(nullptr, nTimer);
     EXPECT_TRUE(g_script.steps.empty()) << "command " << nId << " left a dialog unanswered";
   }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const ShownMessage& box : boxes.shown) texts.push_back(box.text);
-    return texts;
-  }
+  std::vector<std::string> Texts() const { return boxes.Texts(); }
 
   CSystemServiceControl system;
   CFakeMessageBox boxes;

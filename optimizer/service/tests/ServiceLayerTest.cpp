@@ -177,8 +177,8 @@ TEST_F(ServiceLayerTest, FailureTableRowsAndTheSituationsThatRaiseThem) {
   }
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(1u, scm.OpenHandleCount()) << "every service handle was closed";
-  EXPECT_STREQ("提示", kServiceFailureCaption);
-  EXPECT_EQ(0x30u, kServiceFailureStyle);
+  EXPECT_STREQ("提示", kNoticeCaption);
+  EXPECT_EQ(0x30u, kNoticeStyle);
 }
 
 TEST_F(ServiceLayerTest, NoManagerHandleMeansAMessageAndCodeOneWithoutASystemCall) {
