@@ -188,6 +188,9 @@ std::string VerticalLabelText(const VerticalLabel& label, int nLines) {
 // Moves the controls of hDlg to their places.
 template <size_t N>
 void PlaceControls(HWND hDlg, const Place (&places)[N]) {
+  // While the window is hidden nothing is drawn at either place: the window
+  // is drawn whole once shown.
+  const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | (::IsWindowVisible(hDlg) ? 0 : SWP_NOREDRAW);
   for (const Place& place : places) {
     HWND hControl = nullptr;
     if (place.nId == -1) {
@@ -198,7 +201,7 @@ void PlaceControls(HWND hDlg, const Place (&places)[N]) {
     } else {
       hControl = ::GetDlgItem(hDlg, place.nId);
     }
-    if (hControl) ::MoveWindow(hControl, place.x, place.y, place.cx, place.cy, TRUE);
+    if (hControl) ::SetWindowPos(hControl, nullptr, place.x, place.y, place.cx, place.cy, nFlags);
   }
 }
 
@@ -305,13 +308,8 @@ BOOL CServiceMgrDlg::OnInitDialog() {
   // The list of all services is filled, and the tips are set up, once the
   // window has been shown and painted, still fully transparent: after its
   // first paint, or on a fade-in tick once it is shown, whichever comes
-  // first (AfterFirstPaint).
-  if (m_pListSystem && m_pListRegistry) {
-    m_pListThread = std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd,
-                                                         kListAnswerMessage);
-    // Without a thread the list is read on the window's thread.
-    if (!m_pListThread->Start()) m_pListThread.reset();
-  }
+  // first (AfterFirstPaint). The reading thread starts with that first fill:
+  // its opening calls to the manager would compete with the first paint.
   StartRefresh();
   SetTimer(kFadeInTimer, kFadeInInterval);
   // The keyboard starts in the list, not on a button that Enter would press.
@@ -331,7 +329,8 @@ void CServiceMgrDlg::SetUpButtons() {
 }
 
 void CServiceMgrDlg::SetUpImagesAndColumns() {
-  m_smallIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+  // Sized for every image at once: each growth copies the images again.
+  m_smallIcons.Create(16, 16, ILC_COLOR32 | ILC_MASK, static_cast<int>(std::size(kSmallIcons)), 2);
   for (UINT nIcon : kSmallIcons) {
     m_smallIcons.Add(static_cast<HICON>(
         ::LoadImageA(GetResourceInstance(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, LR_SHARED)));
@@ -409,7 +408,17 @@ void CServiceMgrDlg::ReadListOnOwnThread(IServiceControl& system, IRunRegistry& 
   m_pListRegistry = &registry;
 }
 
+void CServiceMgrDlg::StartListThread() {
+  if (m_bListThreadTried || !m_pListSystem || !m_pListRegistry) return;
+  m_bListThreadTried = true;
+  m_pListThread =
+      std::make_unique<CServiceListThread>(*m_pListSystem, *m_pListRegistry, m_hWnd, kListAnswerMessage);
+  // Without a thread the list is read on the window's thread.
+  if (!m_pListThread->Start()) m_pListThread.reset();
+}
+
 void CServiceMgrDlg::FillServiceList(int nCategory) {
+  StartListThread();
   m_bListFilled = true;
   if (!IsServiceCategory(nCategory)) return;
   ++m_nListTicket;
@@ -471,6 +480,8 @@ void CServiceMgrDlg::WriteFillPart() {
 }
 
 void CServiceMgrDlg::RefreshRows() {
+  // Nothing is listed before the first fill.
+  if (!m_bListFilled) return;
   if (!m_pListThread) {
     const int nSelected = m_nSelectedItem;
     ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);

@@ -163,6 +163,8 @@ class CServiceMgrDlg : public CSkinDialog,
   // What the first paint does not show: the tips, and the list of all
   // services unless a category was filled already.
   void AfterFirstPaint();
+  // Starts the thread that reads the list, once (with the first fill).
+  void StartListThread();
   void ShowAboutBox();
   // Makes the list's selected row the selection, with its detail pane and
   // control state, when it moved.
@@ -208,6 +210,7 @@ class CServiceMgrDlg : public CSkinDialog,
   IServiceControl* m_pListSystem = nullptr;
   IRunRegistry* m_pListRegistry = nullptr;
   std::unique_ptr<CServiceListThread> m_pListThread;
+  bool m_bListThreadTried = false;
   // Every fill takes a new ticket; answers to older ones are dropped.
   unsigned m_nListTicket = 0;
   // The answer of the last fill was written.
