@@ -65,7 +65,7 @@ inline FleetBenchResult RunFleetBench(int parallel) {
       StartTypeTally tally;
       void OnOutcome(const StartTypeOutcome& outcome) override { tally.Add(outcome); }
     } count;
-    ApplyProfile(manager, 5, count);
+    apply::ApplyProfile(manager, 5, count);
     MachineOutcome outcome;
     outcome.applied = count.tally.applied;
     return outcome;

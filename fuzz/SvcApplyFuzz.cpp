@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFakeMessageBox messages;
   {
     CServiceManager manager(scm, messages);
-    FUZZ_CHECK(ApplyConfigurationFile(manager, path, messages));
+    FUZZ_CHECK(configfile::ApplyConfigurationFile(manager, path, messages));
     // Every service opened was closed again and every lock released.
     FUZZ_CHECK(scm.OpenHandleCount() == 1);
     FUZZ_CHECK(!scm.DatabaseLocked());

@@ -47,7 +47,7 @@ class ApplyingHost : public IConfigurationHost {
     std::fclose(file);
     CFakeMessageBox messages;
     CServiceManager manager(m_scm, messages);
-    FUZZ_CHECK(::ApplyConfigurationFile(manager, path, messages));
+    FUZZ_CHECK(configfile::ApplyConfigurationFile(manager, path, messages));
     FUZZ_CHECK(messages.shown.empty());
     applied = true;
   }

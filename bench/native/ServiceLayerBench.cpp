@@ -61,11 +61,12 @@ void BM_ServicePass_CServiceManager(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : names) {
       manager.OpenServiceByName(name, kAccessRead);
-      DWORD current = 0, accepted = 0, startType = 0;
-      std::string path, dependency, display, group, account;
-      manager.QueryStatus(&current, &accepted);
-      manager.QueryConfig(&startType, &path, &dependency, &display, &group, &account);
-      Keep(path, dependency, display, group, account);
+      ServiceState current;
+      ServiceConfig config;
+      manager.QueryStatus(&current);
+      manager.QueryConfig(&config);
+      Keep(config.binaryPath, config.dependency, config.displayName, config.loadOrderGroup,
+           config.accountName);
       manager.CloseService();
     }
   }

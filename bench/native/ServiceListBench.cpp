@@ -43,10 +43,10 @@ struct Listed {
       names.push_back(service.name);
     }
     std::string countLine;
-    FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
+    servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
     // The first tick after a fill looks at every key.
     int none = -1;
-    RefreshRows(reader, slot, rows, window, none);
+    servicelist::RefreshRows(reader, slot, rows, window, none);
     rows.ResetWrites();
   }
   CFakeServiceControl scm;
@@ -98,7 +98,10 @@ void BM_RefreshRows_300(benchmark::State& state) {
   int selected = 7;
   const std::size_t callsBefore = listed.scm.Calls().size();
   Interleave(
-      state, [&] { RefreshRows(listed.reader, listed.slot, listed.rows, listed.window, selected); },
+      state,
+      [&] {
+        servicelist::RefreshRows(listed.reader, listed.slot, listed.rows, listed.window, selected);
+      },
       [&] {
         for (const std::string& name : reference.names) {
           SC_HANDLE service = scm.OpenServiceA(manager, name.c_str(), kAccessRead);

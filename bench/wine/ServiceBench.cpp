@@ -50,10 +50,10 @@ size_t LayerPass(CServiceManager& manager, const std::vector<ServiceEntry>& serv
   size_t visited = 0;
   for (const ServiceEntry& service : services) {
     if (manager.OpenServiceByName(service.serviceName, kAccessRead) != 0) continue;
-    DWORD state = 0, accepted = 0, startType = 0;
-    std::string path, dependency, display, group, account;
-    manager.QueryStatus(&state, &accepted);
-    manager.QueryConfig(&startType, &path, &dependency, &display, &group, &account);
+    ServiceState state;
+    ServiceConfig config;
+    manager.QueryStatus(&state);
+    manager.QueryConfig(&config);
     manager.CloseService();
     ++visited;
   }
@@ -132,10 +132,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> created;
   std::vector<std::pair<std::string, DWORD>> existing;
   for (const std::string& name : names) {
-    DWORD startType = 0;
-    if (manager.OpenServiceByName(name, kAccessRead) == 0 &&
-        manager.QueryConfig(&startType, nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
-      existing.push_back({name, startType});
+    ServiceConfig config;
+    if (manager.OpenServiceByName(name, kAccessRead) == 0 && manager.QueryConfig(&config) == 0) {
+      existing.push_back({name, config.startType});
       manager.CloseService();
       continue;
     }

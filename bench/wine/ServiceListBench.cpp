@@ -103,11 +103,11 @@ TickFigures MeasureTicks(SC_HANDLE scm, CServiceManager& manager, CSystemRunRegi
   CRecordingServiceWindow window;
   CVectorServiceRows rows;
   std::string countLine;
-  FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
+  servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
   const std::vector<std::string> names = rows.Column(kColServiceName);
   int selected = 0;
   // The first tick after a fill looks at every service's key.
-  RefreshRows(reader, slot, rows, window, selected);
+  servicelist::RefreshRows(reader, slot, rows, window, selected);
   rows.ResetWrites();
 
   std::vector<double> steady, perRow, changed;
@@ -116,7 +116,7 @@ TickFigures MeasureTicks(SC_HANDLE scm, CServiceManager& manager, CSystemRunRegi
     for (int side = 0; side < 2; ++side) {
       const double t0 = Now();
       if ((i + side) % 2) {
-        RefreshRows(reader, slot, rows, window, selected);
+        servicelist::RefreshRows(reader, slot, rows, window, selected);
         steady.push_back(Now() - t0);
       } else {
         PerRowRefresh(scm, names);
@@ -137,7 +137,7 @@ TickFigures MeasureTicks(SC_HANDLE scm, CServiceManager& manager, CSystemRunRegi
                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!change.Wait()) std::printf("  no change notification came\n");
     const double t0 = Now();
-    RefreshRows(reader, slot, rows, window, selected);
+    servicelist::RefreshRows(reader, slot, rows, window, selected);
     changed.push_back(Now() - t0);
   }
   CloseServiceHandle(other);
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   CServiceListReader reader(manager, &registry);
   CVectorServiceRows rows;
   std::string countLine;
-  FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
+  servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine);
   const std::vector<std::string> ticked(created.begin(),
                                         created.begin() + std::min<std::size_t>(100, created.size()));
   std::vector<double> apply, rawApply;

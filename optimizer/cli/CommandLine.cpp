@@ -182,9 +182,9 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
     StartTypeApplyOptions dryRun;
     dryRun.dryRun = true;
     if (request.mode == CommandLineMode::Import) {
-      ApplyConfigurationFile(manager, request.file, plan, dryRun);
+      configfile::ApplyConfigurationFile(manager, request.file, plan, dryRun);
     } else {
-      ApplyProfile(manager, request.profile, plan, dryRun, context.knowledge);
+      apply::ApplyProfile(manager, request.profile, plan, dryRun, context.knowledge);
     }
     bool begun = false;
     Alone(context, [&] { begun = change.Begin(plan, ApplySource(request), 0, machine); });
@@ -199,7 +199,7 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
   options.skipUnchanged = true;
   options.dryRun = request.dryRun;
   if (request.mode == CommandLineMode::Import) {
-    if (int error = ApplyConfigurationFile(manager, request.file, change, options)) {
+    if (int error = configfile::ApplyConfigurationFile(manager, request.file, change, options)) {
       Alone(context, [&] { change.Finish(); });
       context.writeLine("文件错误！请选择正确的配置文件！ " +
                         FileAndReason(request.file, error, context));
@@ -207,7 +207,7 @@ int Apply(const CommandLineRequest& request, CServiceManager& manager,
       return tally.applied && !request.dryRun ? kExitSomeFailed : kExitBadArguments;
     }
   } else {
-    ApplyProfile(manager, request.profile, change, options, context.knowledge);
+    apply::ApplyProfile(manager, request.profile, change, options, context.knowledge);
   }
   bool recorded = false;
   Alone(context, [&] { recorded = change.Finish(); });

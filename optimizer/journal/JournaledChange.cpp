@@ -135,12 +135,18 @@ bool CJournaledDeletion::Begin(CServiceManager& manager, const std::string& serv
   if (!m_journal) return true;
   DeletedService deleted;
   deleted.serviceName = serviceName;
-  if (const int code = manager.QueryConfig(&deleted.startType, &deleted.binaryPath, &deleted.dependency,
-                                           &deleted.displayName, &deleted.loadOrderGroup, &deleted.accountName)) {
+  ServiceConfig config;
+  if (const int code = manager.QueryConfig(&config)) {
     m_strError = "服务 " + serviceName + " 的配置无法读取(错误 " + std::to_string(static_cast<DWORD>(code)) +
                  "), 无法记录。";
     return false;
   }
+  deleted.startType = config.startType;
+  deleted.binaryPath = config.binaryPath;
+  deleted.dependency = config.dependency;
+  deleted.displayName = config.displayName;
+  deleted.loadOrderGroup = config.loadOrderGroup;
+  deleted.accountName = config.accountName;
   if (!Known(deleted.startType)) deleted.startType = kLargestStartType;
   m_set = ChangeSet();
   m_set.source = source;

@@ -53,7 +53,9 @@ CurrentStartType ReadCurrentStartType(CServiceManager& manager, const std::strin
   CurrentStartType now;
   now.code = manager.OpenServiceByName(serviceName, kAccessRead);
   if (now.code == 0) {
-    now.code = manager.QueryConfig(&now.startType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ServiceConfig config;
+    now.code = manager.QueryConfig(&config);
+    if (now.code == 0) now.startType = config.startType;
     manager.CloseService();
   }
   return now;

@@ -26,9 +26,10 @@ StartTypeOutcome CStartTypeApplier::Apply(const std::string& serviceName, DWORD 
     outcome.code = code;
     return outcome;
   }
-  if (readOld &&
-      m_manager.QueryConfig(&outcome.oldStartType, nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
-    outcome.oldStartType = kStartTypeNotRead;
+  if (readOld) {
+    ServiceConfig config;
+    outcome.oldStartType =
+        m_manager.QueryConfig(&config) == 0 ? config.startType : kStartTypeNotRead;
   }
   if (m_options.dryRun) {
     auto planned = m_dryRunTypes.find(LoweredName(serviceName));
@@ -46,8 +47,8 @@ StartTypeOutcome CStartTypeApplier::Apply(const std::string& serviceName, DWORD 
   return outcome;
 }
 
-void ApplyProfile(CServiceManager& manager, int nProfile, IStartTypeObserver& observer,
-                  const StartTypeApplyOptions& options, const CKnowledgeSource& source) {
+void apply::ApplyProfile(CServiceManager& manager, int nProfile, IStartTypeObserver& observer,
+                         const StartTypeApplyOptions& options, const CKnowledgeSource& source) {
   CStartTypeApplier applier(manager, options);
   for (UINT nId = IDS_FIRST_SERVICE_ADVICE; nId <= IDS_LAST_SERVICE_ADVICE; ++nId) {
     if (!observer.KeepGoing()) return;

@@ -111,6 +111,8 @@ class CStartTypeApplier {
 // order: each named service gets the profile's start type; services that
 // are not installed are skipped, services not in the knowledge base are
 // left alone.
+namespace apply {
 void ApplyProfile(CServiceManager& manager, int nProfile, IStartTypeObserver& observer,
                   const StartTypeApplyOptions& options = {},
                   const CKnowledgeSource& source = ProgramKnowledge());
+}  // namespace apply

@@ -36,10 +36,11 @@ bool Plan(const ApplyRequest& request, CServiceManager& manager, IServiceRows& r
       }
       return true;
     case kApplyProfile:
-      ApplyProfile(manager, request.nValue, plan, dryRun);
+      apply::ApplyProfile(manager, request.nValue, plan, dryRun);
       return true;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0) return true;
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, plan, dryRun) == 0)
+        return true;
       Tell(messages, kFileErrorText);
       return false;
   }
@@ -86,13 +87,15 @@ UndoResult ApplyStartTypesRecorded(const ApplyRequest& request, CServiceSlot& sl
   }
   switch (request.nMode) {
     case kApplyProfile:
-      ApplyProfile(manager, request.nValue, change);
+      apply::ApplyProfile(manager, request.nValue, change);
       break;
     case kApplyFile:
-      if (ApplyConfigurationFile(manager, request.strPath, change) != 0) Tell(messages, kFileErrorText);
+      if (configfile::ApplyConfigurationFile(manager, request.strPath, change) != 0)
+        Tell(messages, kFileErrorText);
       break;
     default:
-      ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows, window, &change);
+      servicelist::ApplyStartTypes(request.nMode, request.nValue, request.nSelectedItem, slot, rows,
+                                   window, &change);
       break;
   }
   if (!change.Finish()) Tell(messages, "更改已经完成, 但结果未能写入更改记录。\n" + change.Error());

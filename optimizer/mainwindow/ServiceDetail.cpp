@@ -69,8 +69,9 @@ std::string DetailPathText(const std::string& strExecutablePath) {
          SecurityVerdict(strExecutablePath) + "\n  ";
 }
 
-ServiceDetail ShowServiceDetail(int nSelectedItem, CServiceSlot& slot, const IServiceRows& rows,
-                                IServiceWindow& window, const CKnowledgeSource& knowledge) {
+ServiceDetail servicelist::ShowServiceDetail(int nSelectedItem, CServiceSlot& slot,
+                                             const IServiceRows& rows, IServiceWindow& window,
+                                             const CKnowledgeSource& knowledge) {
   CServiceSlotGuard guard(slot);
   CServiceManager& manager = guard.Manager();
   const std::string strName = rows.Text(nSelectedItem, kColServiceName);
@@ -88,26 +89,29 @@ ServiceDetail ShowServiceDetail(int nSelectedItem, CServiceSlot& slot, const ISe
     if (nCode) window.ReportServiceError(nCode);
     return nCode == 0;
   };
-  DWORD dwControls = 0;
-  const bool bStatus = bOpened && report(manager.QueryStatus(nullptr, &dwControls));
-  window.SetControlState(bStatus ? ControlStateFor(strStateText, strTypeText, dwControls)
-                                 : kControlNone);
+  ServiceState state;
+  const bool bStatus = bOpened && report(manager.QueryStatus(&state));
+  window.SetControlState(bStatus
+                             ? ControlStateFor(strStateText, strTypeText, state.controlsAccepted)
+                             : kControlNone);
 
-  std::string strDescription, strPath, strDependency, strGroup, strAccount;
+  std::string strDescription;
+  ServiceConfig config;
   std::vector<ServiceEntry> dependents;
   if (bOpened) {
     report(manager.QueryDescription(&strDescription));
-    report(manager.QueryConfig(nullptr, &strPath, &strDependency, nullptr, &strGroup,
-                               &strAccount));
+    report(manager.QueryConfig(&config));
   }
+  std::string strDependency = config.dependency;
 
   std::string strAdvice;
   if (const std::optional<ServiceAdviceRecord> record = FindServiceAdvice(strName, knowledge)) {
     strAdvice = record->AdviceText();
     detail.deleteAllowed = !record->IsProtected();
   }
-  detail.panelText = DetailPanelText(strDescription, strGroup, strAccount, strAdvice);
-  detail.detailText = DetailPathText(strPath);
+  detail.panelText =
+      DetailPanelText(strDescription, config.loadOrderGroup, config.accountName, strAdvice);
+  detail.detailText = DetailPathText(config.binaryPath);
 
   if (bOpened) {
     report(manager.EnumerateDependents(&dependents));
@@ -121,12 +125,10 @@ ServiceDetail ShowServiceDetail(int nSelectedItem, CServiceSlot& slot, const ISe
   // opened (a load-order group, "+name") keeps its raw name, unreported.
   if (strDependency.size() > 1) {
     if (manager.OpenServiceByName(strDependency, kAccessRead) == 0) {
-      std::string strDisplayName;
+      ServiceConfig dependency;
       // A service without a display name keeps its service name.
-      if (report(manager.QueryConfig(nullptr, nullptr, nullptr, &strDisplayName, nullptr,
-                                     nullptr)) &&
-          !strDisplayName.empty()) {
-        strDependency = strDisplayName;
+      if (report(manager.QueryConfig(&dependency)) && !dependency.displayName.empty()) {
+        strDependency = dependency.displayName;
       }
     }
     manager.CloseService();

@@ -46,6 +46,8 @@ std::string DetailPathText(const std::string& strExecutablePath);
 // pane then holds the knowledge-base advice and empty service texts, and
 // the control state is 0; a service that no longer exists (1060) is not
 // reported (the refresh removes its row). Holds the slot throughout.
+namespace servicelist {
 ServiceDetail ShowServiceDetail(int nSelectedItem, CServiceSlot& slot, const IServiceRows& rows,
                                 IServiceWindow& window,
                                 const CKnowledgeSource& knowledge = ProgramKnowledge());
+}  // namespace servicelist

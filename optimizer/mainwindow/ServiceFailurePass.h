@@ -17,9 +17,15 @@ class CServiceFailurePass {
   // earlier one has told it already.
   bool Add(int nCode) {
     if (nCode == 0) return true;
-    if (m_seen.insert(nCode).second && !m_told.count(nCode)) m_window.ReportServiceError(nCode);
+    if (m_seen.insert(nCode).second && !m_told.count(nCode)) {
+      m_bReported = true;
+      m_window.ReportServiceError(nCode);
+    }
     return false;
   }
+  // Whether this pass reported a failure: its message box ran the window's
+  // messages.
+  bool Reported() const { return m_bReported; }
   // The codes this pass met.
   const std::set<int>& Seen() const { return m_seen; }
 
@@ -27,4 +33,5 @@ class CServiceFailurePass {
   IServiceWindow& m_window;
   std::set<int> m_told;
   std::set<int> m_seen;
+  bool m_bReported = false;
 };

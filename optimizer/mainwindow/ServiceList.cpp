@@ -110,15 +110,6 @@ int CompareByDisplayName(const std::string& strLeft, const std::string& strRight
   return strLeft.size() < strRight.size() ? -1 : 1;
 }
 
-RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& strRowStartType,
-                             const RowNews& news) {
-  const bool bStateChanged = news.bStateRead && strRowState != StateName(news.dwState);
-  const bool bTypeChanged =
-      news.bStartTypeRead && strRowStartType != StartTypeName(news.dwStartType);
-  const bool bRewrite = bStateChanged || bTypeChanged;
-  return {bRewrite, bRewrite && news.bStartTypeRead, bRewrite && news.bStateRead};
-}
-
 std::vector<ListedRow> ListRows(const IServiceRows& rows) {
   std::vector<ListedRow> listed(static_cast<std::size_t>(rows.Count()));
   for (int nRow = 0; nRow < rows.Count(); ++nRow) {
@@ -126,6 +117,18 @@ std::vector<ListedRow> ListRows(const IServiceRows& rows) {
                                               rows.Text(nRow, kColStartType)};
   }
   return listed;
+}
+
+ShownRow ShownRowAt(const IServiceRows& rows, int nRow) {
+  return {rows.Text(nRow, kColServiceName), rows.Text(nRow, kColState),
+          rows.Text(nRow, kColStartType)};
+}
+
+std::vector<ShownRow> ShownRows(const IServiceRows& rows) {
+  std::vector<ShownRow> shown;
+  shown.reserve(static_cast<std::size_t>(rows.Count()));
+  for (int nRow = 0; nRow < rows.Count(); ++nRow) shown.push_back(ShownRowAt(rows, nRow));
+  return shown;
 }
 
 CFillWriter::CFillWriter(ListFill fill) : m_fill(std::move(fill)) {
@@ -185,17 +188,28 @@ void ApplyFill(const ListFill& fill, CServiceSlot& slot, IServiceRows& rows,
 bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
                   IServiceWindow& window, int& nSelectedItem) {
   CServiceSlotGuard guard(slot);
+  const std::vector<RowEdit> edits = CompareRefresh(ShownRows(rows), news);
   bool bAllWritten = true;
   bool bSelectedQueried = false;
   DWORD dwSelectedControls = 0;
+  // Once a failure's message box has run the window's messages, the rows
+  // may have changed since they were compared: the later ones are compared
+  // again as they are when they are written.
+  bool bBoxShown = false;
   int nRow = 0;
-  for (const RowNews& row : news.rows) {
-    if (nRow >= rows.Count() || rows.Text(nRow, kColServiceName) != row.serviceName) {
+  for (std::size_t i = 0; i < news.rows.size(); ++i) {
+    const RowNews& row = news.rows[i];
+    RowEdit edit = edits[i];
+    if (bBoxShown) {
+      const ShownRow now = nRow < rows.Count() ? ShownRowAt(rows, nRow) : ShownRow();
+      edit = CompareRow(nRow < rows.Count() ? &now : nullptr, row);
+    }
+    if (edit.kind == RowEdit::kPassOver) {
       bAllWritten = false;
       ++nRow;
       continue;
     }
-    if (row.bVanished) {
+    if (edit.kind == RowEdit::kRemove) {
       // Deleted by another program: the row goes, without a message.
       slot.RememberFailures(row.serviceName, {});
       rows.Delete(nRow);
@@ -213,16 +227,15 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
       CServiceFailurePass failures(window, slot.ReportedFailures(row.serviceName));
       for (int nCode : row.failures) failures.Add(nCode);
       slot.RememberFailures(row.serviceName, failures.Seen());
+      bBoxShown = bBoxShown || failures.Reported();
     }
-    if (row.bStateRead && nRow == nSelectedItem) {
+    if (row.state && nRow == nSelectedItem) {
       bSelectedQueried = true;
-      dwSelectedControls = row.dwControlsAccepted;
+      dwSelectedControls = row.state->controlsAccepted;
     }
-    const RowRewrite rewrite =
-        ClassifyRowChange(rows.Text(nRow, kColState), rows.Text(nRow, kColStartType), row);
-    if (rewrite.bIcon) rows.SetIcon(nRow, StartTypeIcon(row.dwStartType));
-    if (rewrite.bState) rows.SetText(nRow, kColState, StateName(row.dwState));
-    if (rewrite.bIcon) rows.SetText(nRow, kColStartType, StartTypeName(row.dwStartType));
+    if (edit.bIcon) rows.SetIcon(nRow, StartTypeIcon(*row.startType));
+    if (edit.bState) rows.SetText(nRow, kColState, StateName(row.state->currentState));
+    if (edit.bIcon) rows.SetText(nRow, kColStartType, StartTypeName(*row.startType));
     ++nRow;
   }
   if (nSelectedItem >= 0 && nSelectedItem < rows.Count()) {
@@ -236,16 +249,17 @@ bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& row
   return bAllWritten && nRow == rows.Count();
 }
 
-bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window, std::string* pCountLine) {
+bool servicelist::FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
+                                  IServiceRows& rows, IServiceWindow& window,
+                                  std::string* pCountLine) {
   if (!IsServiceCategory(nCategory)) return false;
   CServiceSlotGuard guard(slot);
   ApplyFill(reader.ReadFill(nCategory), slot, rows, window, pCountLine);
   return true;
 }
 
-bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
-                 IServiceWindow& window, int& nSelectedItem) {
+bool servicelist::RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
+                              IServiceWindow& window, int& nSelectedItem) {
   if (slot.IsBusy()) return false;
   CServiceSlotGuard guard(slot);
   ApplyRefresh(reader.ReadRefresh(ListRows(rows)), slot, rows, window, nSelectedItem);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/WinTypes.h"
+#include "mainwindow/RefreshCompare.h"
 #include "mainwindow/ServiceListReader.h"
 #include "mainwindow/ServiceRows.h"
 #include "mainwindow/ServiceSlot.h"
@@ -85,20 +86,11 @@ std::string CountLine(int nRows, int nCategory);
 // Negative, zero or positive like strcmp.
 int CompareByDisplayName(const std::string& strLeft, const std::string& strRight);
 
-// Rewrites a row from what a refresh read: where the status read differs
-// from column 2 or the start type read from column 3, the row's icon
-// follows the start type and both texts are written again; nothing is
-// written otherwise. What was not read is left as it is.
-struct RowRewrite {
-  bool bRewrite;
-  bool bIcon;       // the start type was read: icon and column 3
-  bool bState;      // the status was read: column 2
-};
-RowRewrite ClassifyRowChange(const std::string& strRowState, const std::string& strRowStartType,
-                             const RowNews& news);
-
-// The service names and start-type texts of the rows, for a refresh.
+// The service names and start-type texts of the rows, for a refresh's read.
 std::vector<ListedRow> ListRows(const IServiceRows& rows);
+// What the rows show, for a refresh's compare.
+ShownRow ShownRowAt(const IServiceRows& rows, int nRow);
+std::vector<ShownRow> ShownRows(const IServiceRows& rows);
 
 // Writes a fill into the rows: the services its category keeps, in byte
 // order of display name, and the count line for static 1013 in
@@ -130,8 +122,8 @@ class CFillWriter {
   std::size_t m_nPartStart = 0;
 };
 
-// Writes a refresh's news into the rows it was read for: exactly the rows
-// whose status or start type changed are rewritten (ClassifyRowChange);
+// Writes a refresh's news into the rows it was read for, as CompareRefresh
+// says: exactly the rows whose status or start type changed are rewritten;
 // then the control state of row nSelectedItem is set (when it is not -1; 0
 // when its service could not be queried). A failure already reported for a
 // service is not reported again while it keeps repeating. A row whose
@@ -143,6 +135,10 @@ class CFillWriter {
 bool ApplyRefresh(const RefreshNews& news, CServiceSlot& slot, IServiceRows& rows,
                   IServiceWindow& window, int& nSelectedItem);
 
+// The list's two entry points, named apart from the window's commands of
+// the same names.
+namespace servicelist {
+
 // Reads and writes a fill at once, on the calling thread. A value outside
 // 1000-1018 returns false and leaves the rows and *pCountLine as they were.
 bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& slot,
@@ -153,3 +149,5 @@ bool FillServiceList(int nCategory, CServiceListReader& reader, CServiceSlot& sl
 // operation or an earlier tick is waiting in a message box).
 bool RefreshRows(CServiceListReader& reader, CServiceSlot& slot, IServiceRows& rows,
                  IServiceWindow& window, int& nSelectedItem);
+
+}  // namespace servicelist

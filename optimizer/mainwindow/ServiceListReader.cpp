@@ -96,20 +96,25 @@ ListFill CServiceListReader::ReadFill(int nCategory) {
     service.displayName = entry.displayName;
     service.dwState = entry.status.dwCurrentState;
     service.dwStartType = kUnknownStartType;
-    std::string strAccount;
+    ServiceState state;
+    ServiceConfig config;
     if (nOpen != 0) {
       service.failures.push_back(nOpen);
     } else {
-      if (const int nCode = m_manager.QueryStatus(&service.dwState, nullptr)) {
+      if (const int nCode = m_manager.QueryStatus(&state)) {
         service.failures.push_back(nCode);
+      } else {
+        service.dwState = state.currentState;
       }
-      if (const int nCode = m_manager.QueryConfig(&service.dwStartType, nullptr, nullptr, nullptr,
-                                                  &service.loadOrderGroup, &strAccount)) {
+      if (const int nCode = m_manager.QueryConfig(&config)) {
         service.failures.push_back(nCode);
+      } else {
+        service.dwStartType = config.startType;
+        service.loadOrderGroup = config.loadOrderGroup;
       }
     }
     m_manager.CloseService();
-    service.logonText = LogonTypeName(strAccount);
+    service.logonText = LogonTypeName(config.accountName);
     fill.services.push_back(std::move(service));
   }
   return fill;
@@ -126,14 +131,19 @@ void CServiceListReader::ReadThroughManager(RowNews& news, bool bWithStatus) {
     news.failures.push_back(nOpen);
   } else {
     if (bWithStatus) {
-      const int nCode = m_manager.QueryStatus(&news.dwState, &news.dwControlsAccepted);
-      if (nCode != 0) news.failures.push_back(nCode);
-      news.bStateRead = nCode == 0;
+      ServiceState state;
+      if (const int nCode = m_manager.QueryStatus(&state)) {
+        news.failures.push_back(nCode);
+      } else {
+        news.state = state;
+      }
     }
-    const int nCode =
-        m_manager.QueryConfig(&news.dwStartType, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (nCode != 0) news.failures.push_back(nCode);
-    news.bStartTypeRead = nCode == 0;
+    ServiceConfig config;
+    if (const int nCode = m_manager.QueryConfig(&config)) {
+      news.failures.push_back(nCode);
+    } else {
+      news.startType = config.startType;
+    }
   }
   m_manager.CloseService();
 }
@@ -170,9 +180,7 @@ RefreshNews CServiceListReader::ReadRefresh(const std::vector<ListedRow>& rows) 
       ReadThroughManager(row, true);
       continue;
     }
-    row.bStateRead = true;
-    row.dwState = found->second->dwCurrentState;
-    row.dwControlsAccepted = found->second->dwControlsAccepted;
+    row.state = ServiceState{found->second->dwCurrentState, found->second->dwControlsAccepted};
     ServiceKeyRead key;
     if (bWatching && bLook) {
       key = ReadKey(row.serviceName);

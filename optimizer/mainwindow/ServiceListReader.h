@@ -1,8 +1,9 @@
 // What the service list shows, read from the service control manager: the
 // services of a fill, and for the 500 ms refresh the news of every listed
-// row. Reading is kept apart from writing the rows (ServiceList.h) so that
-// it can run on a thread of its own (ServiceListThread.h): the rows are
-// only ever written on the window's thread.
+// row. Reading is kept apart from comparing (RefreshCompare.h) and writing
+// the rows (ServiceList.h) so that it can run on a thread of its own
+// (ServiceListThread.h): the rows are only ever written on the window's
+// thread.
 //
 // A refresh asks the manager once for the state of every service of the
 // listed kind (one enumeration). Start types are read through the manager
@@ -20,6 +21,7 @@
 #include "startup/RunRegistry.h"
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,12 +63,9 @@ struct RowNews {
   std::string serviceName;
   bool bAsked = false;     // opened on its own (not only enumerated)
   bool bVanished = false;  // the manager no longer has it (1060 on open)
-  bool bStateRead = false;
-  DWORD dwState = 0;
-  DWORD dwControlsAccepted = 0;
-  bool bStartTypeRead = false;
-  DWORD dwStartType = 0;
-  std::vector<int> failures;  // the codes met, in order
+  std::optional<ServiceState> state;  // when it was read
+  std::optional<DWORD> startType;     // when it was read
+  std::vector<int> failures;          // the codes met, in order
 };
 
 // One news item per listed row, in the rows' order.

@@ -484,7 +484,7 @@ void CServiceMgrDlg::RefreshRows() {
   if (!m_bListFilled) return;
   if (!m_pListThread) {
     const int nSelected = m_nSelectedItem;
-    ::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
+    servicelist::RefreshRows(m_listReader, m_slot, m_list, *this, m_nSelectedItem);
     FollowDroppedSelection(nSelected);
     return;
   }
@@ -551,7 +551,8 @@ void CServiceMgrDlg::FollowListSelection() {
 
 void CServiceMgrDlg::ShowServiceDetail() {
   m_detailText.SetText("");
-  const ServiceDetail detail = ::ShowServiceDetail(m_nSelectedItem, m_slot, m_list, *this);
+  const ServiceDetail detail =
+      servicelist::ShowServiceDetail(m_nSelectedItem, m_slot, m_list, *this);
   m_panelText.SetText(detail.panelText);
   m_detailText.SetText(detail.detailText);
   m_dependencyTree.DeleteAllItems();
@@ -775,7 +776,7 @@ void CServiceMgrDlg::ExportConfiguration() {
 
 void CServiceMgrDlg::ImportConfiguration() {
   CSystemFileDialogs dialogs(FileDialogOwner());
-  ::ImportConfiguration(dialogs, *this);
+  configfile::ImportConfiguration(dialogs, *this);
 }
 
 void CServiceMgrDlg::RunQuickConfiguration() {

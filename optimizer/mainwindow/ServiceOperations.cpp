@@ -45,21 +45,22 @@ RowAfterFailure FollowFailure(int nCode, int nRow, bool bSelected, CServiceManag
     return RowAfterFailure::kRemoved;
   }
   if (nOpen != 0) return RowAfterFailure::kKept;
-  DWORD dwState = 0, dwControls = 0, dwStartType = 0;
-  const bool bStatus = manager.QueryStatus(&dwState, &dwControls) == 0;
-  const bool bConfig =
-      manager.QueryConfig(&dwStartType, nullptr, nullptr, nullptr, nullptr, nullptr) == 0;
+  ServiceState state;
+  ServiceConfig config;
+  const bool bStatus = manager.QueryStatus(&state) == 0;
+  const bool bConfig = manager.QueryConfig(&config) == 0;
   manager.CloseService();
-  if (bConfig && rows.Text(nRow, kColStartType) != StartTypeName(dwStartType)) {
-    rows.SetIcon(nRow, StartTypeIcon(dwStartType));
-    rows.SetText(nRow, kColStartType, StartTypeName(dwStartType));
+  if (bConfig && rows.Text(nRow, kColStartType) != StartTypeName(config.startType)) {
+    rows.SetIcon(nRow, StartTypeIcon(config.startType));
+    rows.SetText(nRow, kColStartType, StartTypeName(config.startType));
   }
-  if (bStatus && rows.Text(nRow, kColState) != StateName(dwState)) {
-    rows.SetText(nRow, kColState, StateName(dwState));
+  if (bStatus && rows.Text(nRow, kColState) != StateName(state.currentState)) {
+    rows.SetText(nRow, kColState, StateName(state.currentState));
   }
   if (bSelected) {
     window.SetControlState(bStatus ? ControlStateFor(rows.Text(nRow, kColState),
-                                                     rows.Text(nRow, kColStartType), dwControls)
+                                                     rows.Text(nRow, kColStartType),
+                                                     state.controlsAccepted)
                                    : kControlNone);
   }
   return RowAfterFailure::kKept;
@@ -191,8 +192,9 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
   return true;
 }
 
-bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServiceSlot& slot,
-                     IServiceRows& rows, IServiceWindow& window, IStartTypeObserver* observer) {
+bool servicelist::ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem,
+                                  CServiceSlot& slot, IServiceRows& rows, IServiceWindow& window,
+                                  IStartTypeObserver* observer) {
   const auto nStartType = static_cast<DWORD>(nApplyValue);
   switch (nApplyMode) {
     case kApplyTickedRows:

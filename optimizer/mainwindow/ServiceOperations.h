@@ -91,9 +91,11 @@ bool ApplyStartTypeToSelectedRow(DWORD nStartType, int nSelectedItem, CServiceSl
                                  IStartTypeObserver* observer = nullptr);
 
 // m_nApplyMode 1 or 2 with operand m_nApplyValue; false for other modes.
+namespace servicelist {
 bool ApplyStartTypes(int nApplyMode, int nApplyValue, int nSelectedItem, CServiceSlot& slot,
                      IServiceRows& rows, IServiceWindow& window,
                      IStartTypeObserver* observer = nullptr);
+}  // namespace servicelist
 
 // Deletes the service of row nSelectedItem after the Yes/No question. The
 // refresh is stopped after a Yes and started again at the end in every

@@ -82,11 +82,11 @@ void CServiceManager::CloseService() {
   m_hService = nullptr;
 }
 
-int CServiceManager::QueryStatus(DWORD* currentState, DWORD* controlsAccepted) {
+int CServiceManager::QueryStatus(ServiceState* state) {
   ServiceStatusRecord status{};
   if (!m_system.QueryServiceStatus(m_hService, &status)) return LastError();
-  if (currentState) *currentState = status.dwCurrentState;
-  if (controlsAccepted) *controlsAccepted = status.dwControlsAccepted;
+  state->currentState = status.dwCurrentState;
+  state->controlsAccepted = status.dwControlsAccepted;
   return 0;
 }
 
@@ -109,9 +109,7 @@ int CServiceManager::QueryGrowing(BYTE*& buffer, DWORD& size, Query query) {
   return code;
 }
 
-int CServiceManager::QueryConfig(DWORD* startType, std::string* binaryPath,
-                                 std::string* dependency, std::string* displayName,
-                                 std::string* loadOrderGroup, std::string* accountName) {
+int CServiceManager::QueryConfig(ServiceConfig* config) {
   int code = QueryGrowing(m_pConfigBuffer, m_cbConfigBuffer,
                           [this](BYTE* buffer, DWORD size, LPDWORD needed) {
                             return m_system.QueryServiceConfigA(
@@ -119,15 +117,15 @@ int CServiceManager::QueryConfig(DWORD* startType, std::string* binaryPath,
                                 size, needed);
                           });
   if (code != 0) return code;
-  const auto* config = reinterpret_cast<const ServiceConfigRecord*>(m_pConfigBuffer);
-  if (startType) *startType = config->dwStartType;
-  if (binaryPath) *binaryPath = TextOf(config->lpBinaryPathName);
+  const auto* record = reinterpret_cast<const ServiceConfigRecord*>(m_pConfigBuffer);
+  config->startType = record->dwStartType;
+  config->binaryPath = TextOf(record->lpBinaryPathName);
   // The dependency list is a sequence of NUL-terminated names; read as one
   // string it is its first name.
-  if (dependency) *dependency = TextOf(config->lpDependencies);
-  if (displayName) *displayName = TextOf(config->lpDisplayName);
-  if (loadOrderGroup) *loadOrderGroup = TextOf(config->lpLoadOrderGroup);
-  if (accountName) *accountName = TextOf(config->lpServiceStartName);
+  config->dependency = TextOf(record->lpDependencies);
+  config->displayName = TextOf(record->lpDisplayName);
+  config->loadOrderGroup = TextOf(record->lpLoadOrderGroup);
+  config->accountName = TextOf(record->lpServiceStartName);
   return 0;
 }
 

@@ -41,6 +41,22 @@ struct ServiceEntry {
   ServiceStatusRecord status;
 };
 
+// What QueryStatus reads of the open service's status.
+struct ServiceState {
+  DWORD currentState = 0;
+  DWORD controlsAccepted = 0;  // SERVICE_ACCEPT_*
+};
+
+// What QueryConfig reads of the open service's configuration.
+struct ServiceConfig {
+  DWORD startType = 0;
+  std::string binaryPath;
+  std::string dependency;  // the first name of the dependency list
+  std::string displayName;
+  std::string loadOrderGroup;
+  std::string accountName;
+};
+
 // The entry of one enumeration record. A service without a display name
 // (Wine's manager gives a null one for a service created without it) is
 // shown by its service name, as Windows does; a null name reads as empty.
@@ -75,12 +91,9 @@ class CServiceManager {
   int OpenServiceByName(const std::string& serviceName, DWORD access);
   void CloseService();
 
-  // Null outputs are not asked for. Outputs change only on success.
-  int QueryStatus(DWORD* currentState, DWORD* controlsAccepted);
-  // The dependency is the first name of the service's dependency list.
-  int QueryConfig(DWORD* startType, std::string* binaryPath, std::string* dependency,
-                  std::string* displayName, std::string* loadOrderGroup,
-                  std::string* accountName);
+  // The record is written only on success.
+  int QueryStatus(ServiceState* state);
+  int QueryConfig(ServiceConfig* config);
   // A service without a description gives the empty text.
   int QueryDescription(std::string* description);
 

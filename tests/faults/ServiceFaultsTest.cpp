@@ -81,9 +81,9 @@ const Operation kOperations[] = {
     {"open", "OpenServiceA", 1,
      [](CServiceManager& m) { return m.OpenServiceByName("Base", kAccessDelete); }},
     {"status", "QueryServiceStatus", 1,
-     [](CServiceManager& m) { DWORD s; return m.QueryStatus(&s, nullptr); }},
+     [](CServiceManager& m) { ServiceState s; return m.QueryStatus(&s); }},
     {"configuration", "QueryServiceConfigA", 1,
-     [](CServiceManager& m) { DWORD t; return m.QueryConfig(&t, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+     [](CServiceManager& m) { ServiceConfig c; return m.QueryConfig(&c); }},
     {"description", "QueryServiceConfig2A", 1,
      [](CServiceManager& m) { std::string d; return m.QueryDescription(&d); }},
     {"start type, lock", "LockServiceDatabase", 1,
@@ -193,7 +193,7 @@ TEST(ServiceFaultMatrix, ApplyingAFileSkipsFailedLinesSilently) {
       SCOPED_TRACE(std::string(function) + " failing with " + std::to_string(row.code));
       Services s;
       s.scm.FailNext(function, static_cast<DWORD>(row.code));
-      EXPECT_TRUE(ApplyConfigurationFile(s.manager, path, s.boxes));
+      EXPECT_TRUE(configfile::ApplyConfigurationFile(s.manager, path, s.boxes));
       EXPECT_TRUE(s.boxes.shown.empty());
       EXPECT_EQ(s.scm.Find("Base")->startType, static_cast<DWORD>(SERVICE_DEMAND_START));
       EXPECT_EQ(s.scm.Find("Client")->startType, static_cast<DWORD>(SERVICE_AUTO_START));

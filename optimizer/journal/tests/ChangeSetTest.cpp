@@ -119,7 +119,7 @@ TEST(ChangeSetTest, TheImportAppliesASetAsTheStartTypesBefore) {
   }
   CFakeMessageBox boxes;
   CServiceManager manager(scm, boxes);
-  ASSERT_TRUE(ApplyConfigurationFile(manager, path.string(), boxes));
+  ASSERT_TRUE(configfile::ApplyConfigurationFile(manager, path.string(), boxes));
   fs::remove(path);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("Alerter")->startType);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_DEMAND_START), scm.Find("Print Spooler")->startType);

@@ -39,14 +39,14 @@ FileDialogRequest ExportDialogRequest() { return SvcDialogRequest(true, kExportD
 
 FileDialogRequest ImportDialogRequest() { return SvcDialogRequest(false, kImportDialogTitle); }
 
-void ExportConfiguration(IFileDialogs& dialogs, CServiceManager& manager,
-                         const ServiceErrorReporter& report, IMessageBoxApi& messages) {
+void configfile::ExportConfiguration(IFileDialogs& dialogs, CServiceManager& manager,
+                                     const ServiceErrorReporter& report, IMessageBoxApi& messages) {
   std::string strPath;
   if (!dialogs.Choose(ExportDialogRequest(), strPath)) return;
   ExportConfigurationFile(manager, strPath, report, messages);
 }
 
-void ImportConfiguration(IFileDialogs& dialogs, IConfigurationHost& host) {
+void configfile::ImportConfiguration(IFileDialogs& dialogs, IConfigurationHost& host) {
   std::string strPath;
   if (!dialogs.Choose(ImportDialogRequest(), strPath)) return;
   host.ApplyConfigurationFile(strPath);

@@ -57,6 +57,8 @@ class CSystemFileDialogs final : public IFileDialogs {
 };
 #endif
 
+namespace configfile {
+
 // "导出配置": the save dialog, then the file with its success or failure
 // message. A cancelled dialog does nothing.
 void ExportConfiguration(IFileDialogs& dialogs, CServiceManager& manager,
@@ -64,3 +66,5 @@ void ExportConfiguration(IFileDialogs& dialogs, CServiceManager& manager,
 // "导入配置": the open dialog, then the chosen file applied by the main
 // window. A cancelled dialog does nothing.
 void ImportConfiguration(IFileDialogs& dialogs, IConfigurationHost& host);
+
+}  // namespace configfile

@@ -21,15 +21,15 @@ bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorRep
       report(code);
       continue;
     }
-    DWORD startType = 0;
-    if (int code = manager.QueryConfig(&startType, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    ServiceConfig config;
+    if (int code = manager.QueryConfig(&config)) {
       report(code);
       manager.CloseService();
       continue;
     }
     // The files are read and written as text files of Windows: CR LF ends
     // every line.
-    std::string line = service.serviceName + "&" + StartTypeName(startType) + "\r\n";
+    std::string line = service.serviceName + "&" + StartTypeName(config.startType) + "\r\n";
     if (written) {
       ForgetFileError();
       if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
@@ -176,8 +176,8 @@ int ReadConfigurationLines(const std::string& path,
   return reader.Error();
 }
 
-bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
-                            IMessageBoxApi& messages) {
+bool configfile::ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
+                                        IMessageBoxApi& messages) {
   bool opened = false;
   CStartTypeApplier applier(manager, StartTypeApplyOptions());
   ReadConfigurationLines(
@@ -194,8 +194,9 @@ bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
   return opened;
 }
 
-int ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
-                           IStartTypeObserver& observer, const StartTypeApplyOptions& options) {
+int configfile::ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
+                                       IStartTypeObserver& observer,
+                                       const StartTypeApplyOptions& options) {
   CStartTypeApplier applier(manager, options);
   return ReadConfigurationLines(path, [&](int number, const ConfigurationLine& line) {
     if (!observer.KeepGoing()) return false;

@@ -61,6 +61,8 @@ int ReadConfigurationLines(const std::string& path,
                            const std::function<bool(int line, const ConfigurationLine&)>& visit,
                            bool* opened = nullptr);
 
+namespace configfile {
+
 // Sets the start types a file names, one line at a time in file order.
 // Lines that name no start type, and lines whose service cannot be opened,
 // are skipped; failed changes are ignored; none of this shows a message. A
@@ -72,3 +74,5 @@ bool ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
 // opened or read.
 int ApplyConfigurationFile(CServiceManager& manager, const std::string& path,
                            IStartTypeObserver& observer, const StartTypeApplyOptions& options = {});
+
+}  // namespace configfile

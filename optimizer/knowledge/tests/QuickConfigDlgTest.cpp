@@ -73,7 +73,7 @@ class ProfileApplyingHost : public CRecordingHost {
     CFakeMessageBox messages;
     CServiceManager manager(system, messages);
     IStartTypeObserver observer;
-    ::ApplyProfile(manager, nProfile, observer);
+    apply::ApplyProfile(manager, nProfile, observer);
   }
 };
 

@@ -57,7 +57,7 @@ TEST(ApplyProfileCodesTest, EachProfileSetsItsCodesOnEveryKnownService) {
     CServiceManager manager(scm, boxes);
     CRecorder recorder;
 
-    ApplyProfile(manager, c.profile, recorder);
+    apply::ApplyProfile(manager, c.profile, recorder);
 
     std::map<DWORD, int> counts;
     for (UINT nId = IDS_FIRST_SERVICE_ADVICE; nId <= IDS_LAST_SERVICE_ADVICE; ++nId) {
@@ -103,7 +103,7 @@ TEST_F(ApplyProfileTest, SkipsWhatCannotBeOpenedAndReportsFailedChanges) {
   scm.Find("RpcSs")->deniesAccess = true;
   options.readOldStartTypes = true;
 
-  ApplyProfile(manager, 5, recorder, options);
+  apply::ApplyProfile(manager, 5, recorder, options);
 
   ASSERT_EQ(3u, recorder.set.size());
   EXPECT_EQ("Alerter", recorder.set[0].serviceName);
@@ -128,7 +128,7 @@ TEST_F(ApplyProfileTest, SkipsWhatCannotBeOpenedAndReportsFailedChanges) {
   std::vector<int> reported;
   CReportFailedChanges window([&reported](int code) { reported.push_back(code); });
   scm.FailNext("ChangeServiceConfigA", ERROR_SERVICE_DATABASE_LOCKED);
-  ApplyProfile(manager, 5, window);
+  apply::ApplyProfile(manager, 5, window);
   EXPECT_EQ(std::vector<int>{ERROR_SERVICE_DATABASE_LOCKED}, reported);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_FALSE(scm.DatabaseLocked());
@@ -139,7 +139,7 @@ TEST_F(ApplyProfileTest, DryRunReadsAndChangesNothing) {
   InstallKnowledgeBase(scm, SERVICE_DEMAND_START);
   options.dryRun = true;
 
-  ApplyProfile(manager, 5, recorder, options);
+  apply::ApplyProfile(manager, 5, recorder, options);
 
   ASSERT_EQ(93u, recorder.set.size());
   for (const StartTypeOutcome& outcome : recorder.set) {

@@ -70,7 +70,7 @@ class ApplyingHost : public IConfigurationHost {
     CSystemServiceControl system;
     CFakeMessageBox messages;
     CServiceManager manager(system, messages);
-    applied = ::ApplyConfigurationFile(manager, strPath, messages);
+    applied = configfile::ApplyConfigurationFile(manager, strPath, messages);
     appliedPath = strPath;
   }
 

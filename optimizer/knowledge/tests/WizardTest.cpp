@@ -62,7 +62,7 @@ class ApplyingHost : public CRecordingHost {
     std::ofstream(copy, std::ios::binary) << appliedContent;
     CFakeMessageBox messages;
     CServiceManager manager(m_scm, messages);
-    ::ApplyConfigurationFile(manager, copy.string(), messages);
+    configfile::ApplyConfigurationFile(manager, copy.string(), messages);
     fs::remove(copy);
   }
 

@@ -97,10 +97,8 @@ WizardQuestionTexts DescribeWizardQuestion(const WizardQuestionRecord& question,
   for (const std::string& strName : question.ServiceNames()) {
     std::string strShown = strName;
     if (manager.OpenServiceByName(strName, kAccessRead) == 0) {
-      std::string strDisplayName;
-      if (manager.QueryConfig(nullptr, nullptr, nullptr, &strDisplayName, nullptr, nullptr) == 0) {
-        strShown = strDisplayName;
-      }
+      ServiceConfig config;
+      if (manager.QueryConfig(&config) == 0) strShown = config.displayName;
       manager.CloseService();
     }
     if (!texts.services.empty()) texts.services += ",";

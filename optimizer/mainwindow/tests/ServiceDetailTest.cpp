@@ -39,7 +39,7 @@ class DetailTest : public ServiceListFixture {
                      const std::string& type = "手动") {
     rows.rows.clear();
     rows.Add(name, name, state, type);
-    return ShowServiceDetail(0, slot, rows, window);
+    return servicelist::ShowServiceDetail(0, slot, rows, window);
   }
 };
 

@@ -124,7 +124,8 @@ TEST_F(FillTest, EveryCategoryKeepsItsServicesInByteOrderWithItsCountLine) {
   };
   for (const auto& c : cases) {
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(c.category, reader, slot, rows, window, &countLine)) << c.category;
+    ASSERT_TRUE(servicelist::FillServiceList(c.category, reader, slot, rows, window, &countLine))
+        << c.category;
     EXPECT_EQ(c.names, rows.Column(kColServiceName)) << c.category;
     EXPECT_EQ(c.countLine, countLine) << c.category;
   }
@@ -134,7 +135,8 @@ TEST_F(FillTest, EveryCategoryKeepsItsServicesInByteOrderWithItsCountLine) {
 
 TEST_F(FillTest, RowsCarryTheColumnsOfTheirService) {
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(
+      servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   const VectorServiceRow& alpha = rows.rows[0];
   EXPECT_EQ((Strings{"Alpha", "Alpha", "已启动", "自动", "NetworkProvider", "本地系统"}),
             Strings(alpha.texts.begin(), alpha.texts.end()));
@@ -149,16 +151,19 @@ TEST_F(FillTest, RowsCarryTheColumnsOfTheirService) {
 TEST_F(FillTest, EmptyCategoryAndValuesOutsideTheTree) {
   std::string countLine;
   scm.Find("Beta")->state = SERVICE_RUNNING;
-  ASSERT_TRUE(FillServiceList(kCategoryPausedServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(servicelist::FillServiceList(kCategoryPausedServices, reader, slot, rows, window,
+                                           &countLine));
   EXPECT_EQ(0, rows.Count());
   EXPECT_EQ("共有0项已暂停系统服务", countLine);
 
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(
+      servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   const std::size_t calls = scm.Calls().size();
   rows.ResetWrites();
   for (int category : {0, 999, 1019, 2000, -1000}) {
     std::string line = "kept";
-    EXPECT_FALSE(FillServiceList(category, reader, slot, rows, window, &line)) << category;
+    EXPECT_FALSE(servicelist::FillServiceList(category, reader, slot, rows, window, &line))
+        << category;
     EXPECT_EQ("kept", line);
     EXPECT_TRUE(CategoryName(category).empty());
   }
@@ -173,7 +178,8 @@ TEST_F(FillTest, UnopenableServiceIsListedAndVanishedOneLeftOut) {
   // the enumeration.
   scm.FailNext("OpenServiceA", ERROR_SERVICE_DOES_NOT_EXIST);
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(
+      servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   EXPECT_EQ((Strings{"Alpha", "Beta", "Delta"}), rows.Column(kColServiceName));
   EXPECT_EQ("共有3项全部系统服务", countLine);
   // Beta: the open's failure once, and no call on the empty handle.
@@ -194,7 +200,8 @@ TEST(FillWithoutManagerTest, ReportsTheEnumerationsFailureAndListsNothing) {
   CVectorServiceRows rows;
   CRecordingServiceWindow window;
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(
+      servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   EXPECT_EQ(std::vector<int>{ERROR_INVALID_HANDLE}, window.Errors());
   EXPECT_EQ("共有0项全部系统服务", countLine);
   EXPECT_TRUE(boxes.shown.empty());
@@ -204,7 +211,8 @@ TEST_F(FillTest, WrittenInPartsItEndsAsAFillAtOnceWithRowsInOrderAllAlong) {
   scm.Find("Beta")->deniesAccess = true;
   std::string expectedLine;
   CVectorServiceRows atOnce;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, atOnce, window, &expectedLine));
+  ASSERT_TRUE(servicelist::FillServiceList(kCategoryAllServices, reader, slot, atOnce, window,
+                                           &expectedLine));
   const std::vector<int> expectedErrors = window.Errors();
   window.Clear();
 
@@ -234,13 +242,14 @@ class RefreshTest : public ServiceListFixture {
     scm.AddService(Service("Delta", SERVICE_STOPPED, SERVICE_DISABLED));
     scm.AddService(Service("Epsilon", SERVICE_RUNNING, SERVICE_DEMAND_START));
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+    ASSERT_TRUE(
+        servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
     ASSERT_EQ((Strings{"Alpha", "Beta", "Delta", "Epsilon", "Gamma"}),
               rows.Column(kColServiceName));
     rows.ResetWrites();
   }
 
-  bool Tick() { return RefreshRows(reader, slot, rows, window, selected); }
+  bool Tick() { return servicelist::RefreshRows(reader, slot, rows, window, selected); }
 
   int selected = -1;
 };
@@ -267,6 +276,31 @@ TEST_F(RefreshTest, RewritesExactlyTheChangedRowsAndNothingOnAnUnchangedTick) {
   EXPECT_TRUE(window.Errors().empty());
   // Every service opened was closed again.
   EXPECT_EQ(1u, scm.OpenHandleCount());
+}
+
+// A failure's message box runs the window's messages: a row that goes
+// meanwhile moves the later ones up, and none of them is written with news
+// read for another service.
+TEST_F(RefreshTest, RowsThatMoveUnderAFailuresBoxGetNoNewsOfAnotherService) {
+  class CRemovingWindow : public CRecordingServiceWindow {
+   public:
+    explicit CRemovingWindow(CVectorServiceRows& rows) : m_rows(rows) {}
+    void ReportServiceError(int nCode) override {
+      CRecordingServiceWindow::ReportServiceError(nCode);
+      m_rows.Delete(0);
+    }
+
+   private:
+    CVectorServiceRows& m_rows;
+  } removing(rows);
+  scm.Find("Alpha")->deniesAccess = true;
+  scm.Find("Beta")->state = SERVICE_RUNNING;
+  scm.Find("Delta")->startType = SERVICE_AUTO_START;
+  ASSERT_TRUE(servicelist::RefreshRows(reader, slot, rows, removing, selected));
+  EXPECT_EQ(std::vector<int>{ERROR_ACCESS_DENIED}, removing.Errors());
+  EXPECT_EQ((Strings{"Beta", "Delta", "Epsilon", "Gamma"}), rows.Column(kColServiceName));
+  EXPECT_EQ((Strings{"已暂停", "", "已启动", ""}), rows.Column(kColState));
+  EXPECT_EQ((Strings{"手动", "已禁用", "手动", "手动"}), rows.Column(kColStartType));
 }
 
 TEST_F(RefreshTest, SetsTheSelectedRowsControlStateAfterTheRows) {
@@ -298,7 +332,8 @@ TEST_F(RefreshTest, RepeatingFailureIsReportedOnceAndAgainAfterItCleared) {
 TEST_F(RefreshTest, FailureTheFillReportedIsNotRepeatedByTheRefresh) {
   scm.Find("Gamma")->deniesAccess = true;
   std::string countLine;
-  ASSERT_TRUE(FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
+  ASSERT_TRUE(
+      servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, window, &countLine));
   ASSERT_TRUE(Tick());
   ASSERT_TRUE(Tick());
   EXPECT_EQ(std::vector<int>{ERROR_ACCESS_DENIED}, window.Errors());
@@ -333,12 +368,16 @@ class TickingWindow : public CRecordingServiceWindow {
   void ReportServiceError(int nCode) override {
     CRecordingServiceWindow::ReportServiceError(nCode);
     int selected = -1;
-    events.push_back(RefreshRows(m_reader, m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
+    events.push_back(servicelist::RefreshRows(m_reader, m_slot, m_rows, *this, selected)
+                         ? "tick ran"
+                         : "tick skipped");
   }
   int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override {
     int answer = CRecordingServiceWindow::MessageBoxA(hWnd, lpText, lpCaption, uType);
     int selected = -1;
-    events.push_back(RefreshRows(m_reader, m_slot, m_rows, *this, selected) ? "tick ran" : "tick skipped");
+    events.push_back(servicelist::RefreshRows(m_reader, m_slot, m_rows, *this, selected)
+                         ? "tick ran"
+                         : "tick skipped");
     return answer;
   }
 
@@ -359,14 +398,14 @@ TEST_F(RefreshTest, NoTickRunsInsideAMessageBoxOfWorkThatHoldsTheSlot) {
       {"an earlier tick",
        [&] {
          int none = -1;
-         RefreshRows(reader, slot, rows, ticking, none);
+         servicelist::RefreshRows(reader, slot, rows, ticking, none);
        }},
       {"a fill",
        [&] {
          std::string line;
-         FillServiceList(kCategoryAllServices, reader, slot, rows, ticking, &line);
+         servicelist::FillServiceList(kCategoryAllServices, reader, slot, rows, ticking, &line);
        }},
-      {"the detail pane", [&] { ShowServiceDetail(1, slot, rows, ticking); }},
+      {"the detail pane", [&] { servicelist::ShowServiceDetail(1, slot, rows, ticking); }},
       {"a control operation",
        [&] { ControlSelectedService(kOperationStop, 1, slot, rows, ticking, ticking); }},
       {"a start-type change",

@@ -2,11 +2,13 @@
 // control manager and registry: states from one enumeration per tick,
 // start types through the manager only where the watch says a
 // configuration may have changed, counted at both seams.
+#include "mainwindow/RefreshCompare.h"
 #include "mainwindow/ServiceList.h"
 #include "mainwindow/ServiceListReader.h"
 #include "mainwindow/tests/ServiceListTestFixture.h"
 #include "startup/testing/FakeRunRegistry.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(ChangeClassificationTest, WhatIsAskedOfTheManagerAndWhatIsRewritten) {
+TEST(ChangeClassificationTest, WhatIsAskedOfTheManager) {
   const ServiceKeyRead notLooked{ServiceKeyRead::kNotLooked, 0};
   const ServiceKeyRead unreadable{ServiceKeyRead::kUnreadable, 0};
   auto keyHolds = [](DWORD dwStartType) {
@@ -41,35 +43,74 @@ TEST(ChangeClassificationTest, WhatIsAskedOfTheManagerAndWhatIsRewritten) {
     EXPECT_EQ(r.managerRead, NeedsManagerRead(r.watching, r.key, r.rowType))
         << r.watching << " / " << r.key.kind << " " << r.key.dwStartType << " / " << r.rowType;
   }
+}
 
-  auto news = [](bool stateRead, DWORD state, bool typeRead, DWORD type) {
-    RowNews row;
-    row.bStateRead = stateRead;
-    row.dwState = state;
-    row.bStartTypeRead = typeRead;
-    row.dwStartType = type;
-    return row;
-  };
+// News of one row: what was read of it (nothing when a value is absent).
+RowNews News(const std::string& name, std::optional<DWORD> state, std::optional<DWORD> type) {
+  RowNews row;
+  row.serviceName = name;
+  if (state) row.state = ServiceState{*state, 0};
+  row.startType = type;
+  return row;
+}
+
+RowNews Vanished(const std::string& name) {
+  RowNews row;
+  row.serviceName = name;
+  row.bVanished = true;
+  return row;
+}
+
+TEST(RefreshCompareTest, EveryRowIsKeptRewrittenRemovedOrPassedOver) {
+  using Edit = RowEdit;
+  const Edit keep{Edit::kKeep, false, false};
+  const Edit both{Edit::kKeep, true, true};
+  const Edit stateOnly{Edit::kKeep, false, true};
+  const Edit typeOnly{Edit::kKeep, true, false};
+  const Edit remove{Edit::kRemove, false, false};
+  const Edit passOver{Edit::kPassOver, false, false};
+  const std::nullopt_t none = std::nullopt;
   struct {
-    const char* rowState;
-    const char* rowType;
-    RowNews read;
-    bool rewrite, icon, state;
-  } changes[] = {
-      {"已启动", "自动", news(true, SERVICE_RUNNING, false, 0), false, false, false},
-      {"已启动", "自动", news(true, SERVICE_RUNNING, true, 2), false, false, false},
-      {"已启动", "自动", news(true, SERVICE_STOP_PENDING, false, 0), true, false, true},
-      {"已启动", "自动", news(true, SERVICE_RUNNING, true, 4), true, true, true},
-      {"", "手动", news(true, SERVICE_STOPPED, true, 2), true, true, true},
-      {"", "手动", news(false, 0, true, 4), true, true, false},        // status not read
-      {"", "手动", news(false, 0, false, 0), false, false, false},     // nothing read
-      {"", "未知", news(true, SERVICE_CONTINUE_PENDING, false, 0), false, false, false},
+    const char* situation;
+    std::vector<ShownRow> shown;
+    std::vector<RowNews> news;
+    std::vector<Edit> edits;
+  } cases[] = {
+      {"state as shown, type not read", {{"A", "已启动", "自动"}},
+       {News("A", SERVICE_RUNNING, none)}, {keep}},
+      {"both as shown", {{"A", "已启动", "自动"}}, {News("A", SERVICE_RUNNING, 2)}, {keep}},
+      {"state changed, type not read", {{"A", "已启动", "自动"}},
+       {News("A", SERVICE_STOP_PENDING, none)}, {stateOnly}},
+      {"type changed: the state is written with it", {{"A", "已启动", "自动"}},
+       {News("A", SERVICE_RUNNING, 4)}, {both}},
+      {"both changed", {{"A", "", "手动"}}, {News("A", SERVICE_STOPPED, 2)}, {both}},
+      {"status not read", {{"A", "", "手动"}}, {News("A", none, 4)}, {typeOnly}},
+      {"nothing read", {{"A", "", "手动"}}, {News("A", none, none)}, {keep}},
+      {"a pending state shows as empty", {{"A", "", "未知"}},
+       {News("A", SERVICE_CONTINUE_PENDING, none)}, {keep}},
+      {"a vanished service's row goes; the next is compared with its own row",
+       {{"A", "已启动", "自动"}, {"B", "", "手动"}, {"C", "已启动", "自动"}},
+       {News("A", SERVICE_RUNNING, none), Vanished("B"), News("C", SERVICE_STOPPED, none)},
+       {keep, remove, stateOnly}},
+      {"a row that holds another service now is passed over",
+       {{"A", "已启动", "自动"}, {"X", "", "手动"}, {"C", "", "手动"}},
+       {News("A", SERVICE_RUNNING, none), News("B", SERVICE_STOPPED, 4), News("C", none, 2)},
+       {keep, passOver, typeOnly}},
+      {"news of rows gone since the read are passed over", {{"A", "", "手动"}},
+       {News("A", none, none), News("B", SERVICE_RUNNING, 2), Vanished("C")},
+       {keep, passOver, passOver}},
   };
-  for (const auto& c : changes) {
-    const RowRewrite rewrite = ClassifyRowChange(c.rowState, c.rowType, c.read);
-    EXPECT_EQ(c.rewrite, rewrite.bRewrite) << c.rowState << " / " << c.rowType;
-    EXPECT_EQ(c.icon, rewrite.bIcon) << c.rowState << " / " << c.rowType;
-    EXPECT_EQ(c.state, rewrite.bState) << c.rowState << " / " << c.rowType;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    RefreshNews news;
+    news.rows = c.news;
+    const std::vector<Edit> edits = CompareRefresh(c.shown, news);
+    ASSERT_EQ(c.edits.size(), edits.size());
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      EXPECT_EQ(c.edits[i].kind, edits[i].kind) << i;
+      EXPECT_EQ(c.edits[i].bIcon, edits[i].bIcon) << i;
+      EXPECT_EQ(c.edits[i].bState, edits[i].bState) << i;
+    }
   }
 }
 
@@ -91,7 +132,8 @@ class WatchedRefreshTest : public ServiceListFixture {
   }
   void Fill() {
     std::string countLine;
-    ASSERT_TRUE(FillServiceList(kCategoryAllServices, watched, slot, rows, window, &countLine));
+    ASSERT_TRUE(servicelist::FillServiceList(kCategoryAllServices, watched, slot, rows, window,
+                                             &countLine));
     ASSERT_EQ((Strings{"Alpha", "Beta", "Delta", "Gamma"}), rows.Column(kColServiceName));
   }
   // A start type changed by another program through the manager, which
@@ -100,7 +142,7 @@ class WatchedRefreshTest : public ServiceListFixture {
     scm.Find(name)->startType = startType;
     registry.SetDword(HKEY_LOCAL_MACHINE, kServices + "\\" + name, "Start", startType);
   }
-  bool Tick() { return RefreshRows(watched, slot, rows, window, selected); }
+  bool Tick() { return servicelist::RefreshRows(watched, slot, rows, window, selected); }
   // Calls made by the ticks run by ticks().
   struct Counted {
     int enumerations, opens, configs, keyOpens;

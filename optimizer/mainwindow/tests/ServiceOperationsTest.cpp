@@ -138,12 +138,14 @@ TEST_F(OperationsTest, NoRowUnknownOperationAndFailedOpen) {
 TEST_F(OperationsTest, TickedRowsGetTheNewTypeAndLoseTheirTicksWhateverIsSelected) {
   List({Service("A"), Service("B", SERVICE_RUNNING), Service("C"), Service("D"),
         Service("E", SERVICE_STOPPED, SERVICE_AUTO_START)});
-  ASSERT_TRUE(ApplyStartTypes(kApplyTickedRows, SERVICE_DISABLED, 1, slot, rows, window));
+  ASSERT_TRUE(
+      servicelist::ApplyStartTypes(kApplyTickedRows, SERVICE_DISABLED, 1, slot, rows, window));
   EXPECT_EQ(0, scm.CallCount("OpenServiceA"));
   EXPECT_EQ(0, rows.Writes());
 
   for (int row : {0, 2, 4}) rows.rows[static_cast<std::size_t>(row)].ticked = true;
-  ASSERT_TRUE(ApplyStartTypes(kApplyTickedRows, SERVICE_DISABLED, 1, slot, rows, window));
+  ASSERT_TRUE(
+      servicelist::ApplyStartTypes(kApplyTickedRows, SERVICE_DISABLED, 1, slot, rows, window));
   EXPECT_EQ((std::set<int>{0, 2, 4}), rows.RowsWritten());
   for (int row : {0, 2, 4}) {
     const auto& written = rows.rows[static_cast<std::size_t>(row)];
@@ -174,8 +176,8 @@ TEST_F(OperationsTest, TickedRowFailures) {
   EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), scm.Find("C")->startType);
   for (const auto& row : rows.rows) EXPECT_FALSE(row.ticked);
 
-  EXPECT_FALSE(ApplyStartTypes(kApplyTickedRows, 5, 0, slot, rows, window));
-  EXPECT_FALSE(ApplyStartTypes(3, SERVICE_AUTO_START, 0, slot, rows, window));
+  EXPECT_FALSE(servicelist::ApplyStartTypes(kApplyTickedRows, 5, 0, slot, rows, window));
+  EXPECT_FALSE(servicelist::ApplyStartTypes(3, SERVICE_AUTO_START, 0, slot, rows, window));
 }
 
 TEST_F(OperationsTest, SelectedRowTypeChangeSetsTheControlStateFromTheRow) {
@@ -196,8 +198,8 @@ TEST_F(OperationsTest, SelectedRowTypeChangeSetsTheControlStateFromTheRow) {
     const int row = rows.Count() - 1;
     rows.rows.back().ticked = true;
     window.Clear();
-    ASSERT_TRUE(ApplyStartTypes(kApplySelectedRow, static_cast<int>(c.newType), row, slot, rows,
-                                window));
+    ASSERT_TRUE(servicelist::ApplyStartTypes(kApplySelectedRow, static_cast<int>(c.newType), row,
+                                             slot, rows, window));
     EXPECT_EQ(c.events, window.events) << name;
     EXPECT_EQ(c.newType, scm.Find(name)->startType) << name;
     EXPECT_TRUE(rows.rows.back().ticked) << name;  // the tick is not touched

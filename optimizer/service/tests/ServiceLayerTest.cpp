@@ -107,7 +107,10 @@ TEST_F(ServiceLayerTest, FailureTableRowsAndTheSituationsThatRaiseThem) {
   const Row rows[] = {
       {"open refused", [&] { return run("Guarded", kAccessRead, start); }, 5,
        "本次操作无访问权限!", false},
-      {"call on the empty handle", [&] { return manager.QueryStatus(nullptr, nullptr); }, 6,
+      {"call on the empty handle", [&] {
+         ServiceState state;
+         return manager.QueryStatus(&state);
+       }, 6,
        "服务句柄无效!程序将退出!", true},
       {"system start for a Win32 service",
        [&] { return run("Alerter", kAccessChangeStartType, [&] { return manager.SetStartType(1); }); },
@@ -201,14 +204,13 @@ TEST_F(ServiceLayerTest, FailedBufferAllocationIsReportedOnceAtConstruction) {
   EXPECT_EQ("Kelvane", boxes.shown[0].caption);
 
   ASSERT_EQ(0, manager.OpenServiceByName("Alerter", kAccessRead));
-  DWORD startType = 0;
-  EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, manager.QueryConfig(&startType, nullptr, nullptr, nullptr,
-                                                         nullptr, nullptr));
+  ServiceConfig config;
+  EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, manager.QueryConfig(&config));
   manager.CloseService();
   EXPECT_EQ(1u, boxes.shown.size());
 }
 
-TEST_F(ServiceLayerTest, QueryConfigGivesSixOutputsAndOnlyTheFirstDependency) {
+TEST_F(ServiceLayerTest, QueryConfigGivesSixFieldsAndOnlyTheFirstDependency) {
   FakeService spooler = Service("Spooler", SERVICE_RUNNING);
   spooler.displayName = "打印后台处理程序";
   spooler.startType = SERVICE_AUTO_START;
@@ -220,29 +222,32 @@ TEST_F(ServiceLayerTest, QueryConfigGivesSixOutputsAndOnlyTheFirstDependency) {
   CServiceManager manager(scm, boxes);
   ASSERT_EQ(0, manager.OpenServiceByName("spooler", kAccessDetail));
 
-  DWORD startType = 0;
-  std::string path, dependency, display, group, account;
-  ASSERT_EQ(0, manager.QueryConfig(&startType, &path, &dependency, &display, &group, &account));
-  EXPECT_EQ(SERVICE_AUTO_START, startType);
-  EXPECT_EQ(spooler.binaryPath, path);
-  EXPECT_EQ("RPCSS", dependency);
-  EXPECT_EQ("打印后台处理程序", display);
-  EXPECT_EQ("SpoolerGroup", group);
-  EXPECT_EQ("LocalSystem", account);
-  EXPECT_EQ(0, manager.QueryConfig(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ServiceConfig config;
+  ASSERT_EQ(0, manager.QueryConfig(&config));
+  EXPECT_EQ(SERVICE_AUTO_START, config.startType);
+  EXPECT_EQ(spooler.binaryPath, config.binaryPath);
+  EXPECT_EQ("RPCSS", config.dependency);
+  EXPECT_EQ("打印后台处理程序", config.displayName);
+  EXPECT_EQ("SpoolerGroup", config.loadOrderGroup);
+  EXPECT_EQ("LocalSystem", config.accountName);
 
-  DWORD state = 0, accepted = 0;
-  ASSERT_EQ(0, manager.QueryStatus(&state, &accepted));
-  EXPECT_EQ(SERVICE_RUNNING, state);
-  EXPECT_EQ(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE, accepted);
+  ServiceState state;
+  ASSERT_EQ(0, manager.QueryStatus(&state));
+  EXPECT_EQ(SERVICE_RUNNING, state.currentState);
+  EXPECT_EQ(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE, state.controlsAccepted);
 
-  // A failed query leaves the outputs as they were.
+  // A failed query leaves the record as it was.
   scm.FailNext("QueryServiceConfigA", ERROR_ACCESS_DENIED);
-  startType = 99;
-  path = "kept";
-  EXPECT_EQ(5, manager.QueryConfig(&startType, &path, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(99u, startType);
-  EXPECT_EQ("kept", path);
+  config.startType = 99;
+  config.binaryPath = "kept";
+  EXPECT_EQ(5, manager.QueryConfig(&config));
+  EXPECT_EQ(99u, config.startType);
+  EXPECT_EQ("kept", config.binaryPath);
+  EXPECT_EQ("LocalSystem", config.accountName);
+  scm.FailNext("QueryServiceStatus", ERROR_ACCESS_DENIED);
+  state.currentState = 99;
+  EXPECT_EQ(5, manager.QueryStatus(&state));
+  EXPECT_EQ(99u, state.currentState);
   manager.CloseService();
 }
 
@@ -284,10 +289,10 @@ TEST_F(ServiceLayerTest, LargeConfigurationIsReadWhole) {
   service.dependencies = {"First", "Second"};
   CServiceManager manager(scm, boxes);
   ASSERT_EQ(0, manager.OpenServiceByName("Deep", kAccessRead));
-  std::string path, dependency;
-  EXPECT_EQ(0, manager.QueryConfig(nullptr, &path, &dependency, nullptr, nullptr, nullptr));
-  EXPECT_EQ(service.binaryPath, path);
-  EXPECT_EQ("First", dependency);
+  ServiceConfig config;
+  EXPECT_EQ(0, manager.QueryConfig(&config));
+  EXPECT_EQ(service.binaryPath, config.binaryPath);
+  EXPECT_EQ("First", config.dependency);
   manager.CloseService();
 }
 
@@ -346,7 +351,7 @@ TEST_F(ServiceLayerTest, ControlsChangeTheServiceState) {
   scm.AddService(Service("Alerter"));
   CServiceManager manager(scm, boxes);
   ServiceStatusRecord status{};
-  DWORD state = 0;
+  ServiceState state;
   ASSERT_EQ(0, manager.OpenServiceByName("Alerter", kAccessStart));
   EXPECT_EQ(0, manager.Start());
   manager.CloseService();
@@ -358,8 +363,8 @@ TEST_F(ServiceLayerTest, ControlsChangeTheServiceState) {
   manager.CloseService();
   ASSERT_EQ(0, manager.OpenServiceByName("Alerter", kAccessStop));
   EXPECT_EQ(0, manager.Control(SERVICE_CONTROL_STOP, &status));
-  EXPECT_EQ(0, manager.QueryStatus(&state, nullptr));
-  EXPECT_EQ(SERVICE_STOPPED, state);
+  EXPECT_EQ(0, manager.QueryStatus(&state));
+  EXPECT_EQ(SERVICE_STOPPED, state.currentState);
   manager.CloseService();
 }
 

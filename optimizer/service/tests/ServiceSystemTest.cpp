@@ -103,11 +103,11 @@ class ServiceSystemTest : public ::testing::Test {
   // Polls the service until it reaches state; false after ten seconds.
   bool WaitForState(const std::string& name, DWORD state) {
     for (int i = 0; i < 1000; ++i) {
-      DWORD current = 0;
+      ServiceState current;
       int code = manager.OpenServiceByName(name, kAccessRead);
-      if (code == 0) code = manager.QueryStatus(&current, nullptr);
+      if (code == 0) code = manager.QueryStatus(&current);
       manager.CloseService();
-      if (code == 0 && current == state) return true;
+      if (code == 0 && current.currentState == state) return true;
       Sleep(10);
     }
     return false;
@@ -121,11 +121,10 @@ class ServiceSystemTest : public ::testing::Test {
   }
 
   DWORD StartTypeOf(const std::string& name) {
-    DWORD startType = 0xFFFFFFFF;
-    OnService(name, kAccessRead, [&] {
-      return manager.QueryConfig(&startType, nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
-    return startType;
+    ServiceConfig config;
+    config.startType = 0xFFFFFFFF;
+    OnService(name, kAccessRead, [&] { return manager.QueryConfig(&config); });
+    return config.startType;
   }
 
   std::map<std::string, DWORD> AllStartTypes() {
@@ -161,22 +160,24 @@ TEST_F(ServiceSystemTest, EnumeratesServicesAndDriversWithTheirDetails) {
     SCOPED_TRACE(entry.serviceName);
     names.insert(Lowered(entry.serviceName));
     ASSERT_EQ(0, manager.OpenServiceByName(entry.serviceName, kAccessDetail));
-    DWORD state = 0, startType = 0;
-    std::string path, dependency, display, group, account, description;
-    EXPECT_EQ(0, manager.QueryStatus(&state, nullptr));
-    EXPECT_EQ(entry.status.dwCurrentState == SERVICE_RUNNING, state == SERVICE_RUNNING);
-    EXPECT_EQ(0, manager.QueryConfig(&startType, &path, &dependency, &display, &group, &account));
-    EXPECT_EQ(entry.displayName, display);
-    EXPECT_FALSE(path.empty());
+    ServiceState state;
+    ServiceConfig config;
+    std::string description;
+    EXPECT_EQ(0, manager.QueryStatus(&state));
+    EXPECT_EQ(entry.status.dwCurrentState == SERVICE_RUNNING,
+              state.currentState == SERVICE_RUNNING);
+    EXPECT_EQ(0, manager.QueryConfig(&config));
+    EXPECT_EQ(entry.displayName, config.displayName);
+    EXPECT_FALSE(config.binaryPath.empty());
     EXPECT_EQ(0, manager.QueryDescription(&description));
     manager.CloseService();
   }
   EXPECT_TRUE(names.count("rpcss"));
 
   ASSERT_EQ(0, manager.OpenServiceByName("RpcSs", kAccessDetail));
-  std::string account;
-  EXPECT_EQ(0, manager.QueryConfig(nullptr, nullptr, nullptr, nullptr, nullptr, &account));
-  EXPECT_STREQ("本地系统", LogonTypeName(account)) << account;
+  ServiceConfig config;
+  EXPECT_EQ(0, manager.QueryConfig(&config));
+  EXPECT_STREQ("本地系统", LogonTypeName(config.accountName)) << config.accountName;
   manager.CloseService();
   EXPECT_EQ(1060, manager.OpenServiceByName("KvNoSuchService", kAccessRead));
   EXPECT_TRUE(boxes.shown.empty());
@@ -261,7 +262,7 @@ TEST_F(ServiceSystemTest, ExportThenImportLeavesEveryStartTypeAsItWas) {
   OnService(automatic, kAccessChangeStartType, [&] { return manager.SetStartType(4); });
   OnService(disabled, kAccessChangeStartType, [&] { return manager.SetStartType(3); });
   ASSERT_NE(before, AllStartTypes());
-  EXPECT_TRUE(ApplyConfigurationFile(manager, path, boxes));
+  EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, path, boxes));
 
   EXPECT_EQ(before, AllStartTypes());
   EXPECT_TRUE(reported.empty());
@@ -292,7 +293,7 @@ TEST_F(ServiceSystemTest, AFileChangesExactlyTheServicesItsTextNames) {
         << afterStop << "&已禁用\r\n";
   }
 
-  EXPECT_TRUE(ApplyConfigurationFile(manager, path, boxes));
+  EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, path, boxes));
 
   EXPECT_EQ(expected, AllStartTypes());
   EXPECT_TRUE(boxes.shown.empty());

@@ -77,7 +77,7 @@ TEST(ConfigFileDialogs, ExportWritesTheChosenFileAndSaysWhetherItWorked) {
     ScriptedDialogs dialogs;
     dialogs.path = c.chosen;
     messages.shown.clear();
-    ExportConfiguration(dialogs, manager, report, messages);
+    configfile::ExportConfiguration(dialogs, manager, report, messages);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_TRUE(dialogs.requests[0].bSave);
     std::vector<std::string> shown;
@@ -102,7 +102,7 @@ TEST(ConfigFileDialogs, ImportHandsTheChosenFileToTheMainWindow) {
     ScriptedDialogs dialogs;
     dialogs.path = chosen;
     CRecordingHost host;
-    ImportConfiguration(dialogs, host);
+    configfile::ImportConfiguration(dialogs, host);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_FALSE(dialogs.requests[0].bSave);
     EXPECT_EQ(host.calls, chosen.empty() ? std::vector<std::string>{}

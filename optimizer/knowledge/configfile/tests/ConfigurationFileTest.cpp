@@ -77,7 +77,7 @@ TEST_F(ConfigurationFileTest, ApplyTakesExactWordsInFileOrderAndSkipsTheRestSile
   for (const auto& s : services) scm.AddService(Service(s.name, s.before));
   CServiceManager manager(scm, boxes);
 
-  EXPECT_TRUE(ApplyConfigurationFile(manager, "testdata/mixed.svc", boxes));
+  EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, "testdata/mixed.svc", boxes));
 
   for (const auto& s : services) EXPECT_EQ(s.after, StartTypeOf(s.name)) << s.name;
   // Alerter, Messenger, Twice twice, browser and the last line without a line end.
@@ -93,7 +93,7 @@ TEST_F(ConfigurationFileTest, ApplyGoesOnAfterAFailedChange) {
   CServiceManager manager(scm, boxes);
   scm.FailNext("ChangeServiceConfigA", ERROR_ACCESS_DENIED);
 
-  EXPECT_TRUE(ApplyConfigurationFile(manager, "testdata/mixed.svc", boxes));
+  EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, "testdata/mixed.svc", boxes));
 
   EXPECT_EQ(3u, StartTypeOf("Alerter"));
   EXPECT_EQ(2u, StartTypeOf("Messenger"));
@@ -105,7 +105,7 @@ TEST_F(ConfigurationFileTest, FilesInOtherEncodingsApplyNothing) {
   scm.AddService(Service("Messenger", 3));
   CServiceManager manager(scm, boxes);
   for (const char* path : {"testdata/utf8.svc", "testdata/utf16.svc"}) {
-    EXPECT_TRUE(ApplyConfigurationFile(manager, path, boxes)) << path;
+    EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, path, boxes)) << path;
   }
   EXPECT_EQ(3u, StartTypeOf("Alerter"));
   EXPECT_EQ(3u, StartTypeOf("Messenger"));
@@ -142,7 +142,7 @@ TEST_F(ConfigurationFileTest, ApplyReadsTheFileAsText) {
     const fs::path path = dir / "case.svc";
     WriteBytes(path, c.bytes);
 
-    EXPECT_TRUE(ApplyConfigurationFile(manager, path.string(), boxes));
+    EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, path.string(), boxes));
 
     EXPECT_EQ(c.alerter, scm.Find("Alerter")->startType);
     EXPECT_EQ(c.messenger, scm.Find("Messenger")->startType);
@@ -157,7 +157,7 @@ TEST_F(ConfigurationFileTest, MissingFileGivesTheFileErrorAndChangesNothing) {
   CServiceManager manager(scm, boxes);
   const std::size_t calls = scm.Calls().size();
 
-  EXPECT_FALSE(ApplyConfigurationFile(manager, (dir / "absent.svc").string(), boxes));
+  EXPECT_FALSE(configfile::ApplyConfigurationFile(manager, (dir / "absent.svc").string(), boxes));
 
   ASSERT_EQ(1u, boxes.shown.size());
   EXPECT_EQ("文件错误！请选择正确的配置文件！", boxes.shown[0].text);
@@ -205,7 +205,7 @@ TEST_F(ConfigurationFileTest, ExportThenApplyRestoresEveryStartType) {
 
   for (const char* name : names) scm.Find(name)->startType = SERVICE_DISABLED;
   scm.Find("RemoteRegistry")->startType = SERVICE_AUTO_START;
-  EXPECT_TRUE(ApplyConfigurationFile(manager, path, boxes));
+  EXPECT_TRUE(configfile::ApplyConfigurationFile(manager, path, boxes));
 
   for (int i = 0; i < 4; ++i) EXPECT_EQ(types[i], StartTypeOf(names[i])) << names[i];
   EXPECT_TRUE(reported.empty());

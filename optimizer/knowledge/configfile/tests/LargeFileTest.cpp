@@ -97,7 +97,7 @@ TEST(ConfigurationFileLargeTest, AGigabyteFileIsAppliedInBoundedMemory) {
   g_peak = g_live.load();
   const std::size_t liveBefore = g_live;
   bool applied = false;
-  EXPECT_NO_THROW(applied = ApplyConfigurationFile(manager, path, boxes));
+  EXPECT_NO_THROW(applied = configfile::ApplyConfigurationFile(manager, path, boxes));
   const std::size_t peak = g_peak - liveBefore;
   std::remove(path.c_str());
 
