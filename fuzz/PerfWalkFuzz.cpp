@@ -4,7 +4,7 @@
 // buffer grows until the block fits.
 #include "dialup/stats/DialUpStatistics.h"
 #include "dialup/stats/PerfData.h"
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 
 #include "FuzzCheck.h"
 

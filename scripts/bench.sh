@@ -71,7 +71,7 @@ scripts/with-display bash -c '
   run() { scripts/winerun --prefix "$BENCH_PREFIX" --timeout 600 "$@"; }
   scripts/winerun --prefix "$BENCH_PREFIX" --arch "$BENCH_ARCH" --init
   echo "-- RAS notification to OnAsyncEvent (target: posted-message median at most 1 ms, beside the 1 ms timer)"
-  run "$BENCH_DIR/tree/client/dialup/bench/dn_dialup_bench.exe" 2000
+  run "$BENCH_DIR/dn_dialup_bench.exe" 2000
   echo "-- the hand-over with the shipped lock beside the old one, 10000 notifications each (target: median at most 1 ms, p99 at most 2 ms, none lost)"
   run "$BENCH_DIR/handover_bench.exe" 10000
   echo "-- start to first paint of Dialnest.exe (target: at most 150 ms)"

@@ -1,6 +1,6 @@
 #include "dialup/RasLibrary.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "common/VersionQuery.h"
 
 struct TOSVersion {

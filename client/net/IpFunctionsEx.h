@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/WinTypes.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #ifndef ERROR_BUFFER_OVERFLOW
 #define ERROR_BUFFER_OVERFLOW 111

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 enum class TCipherDirection { Encrypt, Decrypt };
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 
 inline const HKEY SettingsRoot = HKEY_LOCAL_MACHINE;
 inline const char SettingsKeyPath[] = "\\SOFTWARE\\Mirvok\\Dialnest";

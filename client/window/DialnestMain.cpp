@@ -1,6 +1,6 @@
 #include "window/DialnestMain.h"
 
-#include "common/BuildSettings.h"
+#include "base/BuildSettings.h"
 #include "forms/Application.h"
 #include "forms/Look.h"
 #include "dialup/VpnEntry.h"

@@ -20,7 +20,7 @@
 #include "forms/Timer.h"
 #include "net/GetOSVersion.h"
 #include "net/IpFunctionsEx.h"
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "window/HostLookup.h"
 #include "window/MainWindowLogic.h"
 #include "window/ShellApi.h"

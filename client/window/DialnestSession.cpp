@@ -1,6 +1,6 @@
 #include "window/DialnestSession.h"
 
-#include "common/BuildSettings.h"
+#include "base/BuildSettings.h"
 
 const std::string EntryName = "Dialnest";
 std::string ServerAddress;

@@ -7,7 +7,7 @@
 
 #include "dialup/StatusText.h"
 #include "common/WinTypes.h"
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "settings/DialnestRegEdit.h"
 #include "window/RouteSession.h"
 

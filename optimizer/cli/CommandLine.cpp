@@ -65,7 +65,7 @@ class CRunReport : public IStartTypeObserver {
   bool Open(const std::string& path) {
     m_path = path;
     int error = 0;
-    if (TargetWritable(path, &error) && m_file.Create(path, &error)) return true;
+    if (TargetWritable(path, error) && m_file.Create(path, error)) return true;
     m_context.writeLine("报告文件无法写入: " + FileAndReason(path, error, m_context));
     return false;
   }
@@ -76,7 +76,7 @@ class CRunReport : public IStartTypeObserver {
     const std::string line = CommandLineReportLine(outcome, m_context.errorText);
     if (!m_file.Get()) {
       m_context.writeLine(line);
-    } else if (!WriteAndFlush(m_file.Get(), line + "\r\n", &m_writeError) && m_writeError == 0) {
+    } else if (!WriteAndFlush(m_file.Get(), line + "\r\n", m_writeError) && m_writeError == 0) {
       m_writeError = -1;
     }
   }
@@ -93,7 +93,7 @@ class CRunReport : public IStartTypeObserver {
       return false;
     }
     int error = 0;
-    if (!m_file.Get() || m_file.PutInPlace(&error)) return true;
+    if (!m_file.Get() || m_file.PutInPlace(error)) return true;
     m_context.writeLine("报告文件写入失败: " + FileAndReason(m_path, error, m_context));
     return false;
   }
@@ -416,7 +416,7 @@ int Run(const CommandLineRequest& request, CommandLineContext& context, const st
 }
 
 // A number of decimal digits only, within [low, high].
-bool NumberFrom(const std::string& text, int low, int high, int* number) {
+bool NumberFrom(const std::string& text, int low, int high, int& number) {
   if (text.empty() || text.size() > 6) return false;
   int value = 0;
   for (char c : text) {
@@ -424,7 +424,7 @@ bool NumberFrom(const std::string& text, int low, int high, int* number) {
     value = value * 10 + (c - '0');
   }
   if (value < low || value > high) return false;
-  *number = value;
+  number = value;
   return true;
 }
 
@@ -546,7 +546,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
     return request;
   }
   if (seen[kComputer] && seen[kComputers]) return Bad("/computer 与 /computers 只能用一个");
-  if (seen[kComputer] && !MachineNameFrom(computer, &request.computer)) {
+  if (seen[kComputer] && !MachineNameFrom(computer, request.computer)) {
     return Bad("不是计算机名: " + computer);
   }
   if (seen[kHistory]) {
@@ -580,7 +580,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (seen[kParallel] && !seen[kComputers]) return Bad("/parallel 只能与 /computers 一起使用");
   if (seen[kParallel] &&
-      !NumberFrom(parallel, 1, kMaxParallelMachines, &request.parallel)) {
+      !NumberFrom(parallel, 1, kMaxParallelMachines, request.parallel)) {
     return Bad("同时处理的计算机数应为 1 到 " + std::to_string(kMaxParallelMachines) + ": " +
                parallel);
   }
@@ -588,7 +588,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
     return Bad("/timeout 只能与 /computer 或 /computers 一起使用");
   }
   if (seen[kTimeout] &&
-      !NumberFrom(timeout, 1, kMaxMachineTimeoutSeconds, &request.timeoutSeconds)) {
+      !NumberFrom(timeout, 1, kMaxMachineTimeoutSeconds, request.timeoutSeconds)) {
     return Bad("每台计算机的时限应为 1 到 " + std::to_string(kMaxMachineTimeoutSeconds) +
                " 秒: " + timeout);
   }

@@ -34,13 +34,13 @@ CommandLineRequest ForMachine(const CommandLineRequest& request, const std::stri
 }
 
 // The list file's bytes; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text) {
+bool ReadWholeFile(const std::string& path, std::string& text) {
   int error = 0;
-  File file = OpenForReading(path, &error);
+  File file = OpenForReading(path, error);
   if (!file) return false;
   char buffer[4096];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text->append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
   return !std::ferror(file.get());
 }
 
@@ -51,7 +51,7 @@ int RunOnComputers(const CommandLineRequest& request, CommandLineContext& contex
   std::vector<std::string> machines{request.computer};
   if (list) {
     std::string text;
-    if (!ReadWholeFile(request.computers, &text)) {
+    if (!ReadWholeFile(request.computers, text)) {
       context.writeLine("计算机列表文件无法读取: " + request.computers);
       return kExitBadArguments;
     }

@@ -47,10 +47,10 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-bool MachineNameFrom(const std::string& typed, std::string* name) {
+bool MachineNameFrom(const std::string& typed, std::string& name) {
   std::string bare = typed.compare(0, 2, "\\\\") == 0 ? typed.substr(2) : typed;
   if (bare.empty() || !HasOnlyNameCharacters(bare)) return false;
-  *name = bare;
+  name = bare;
   return true;
 }
 
@@ -72,7 +72,7 @@ MachineList ParseMachineList(const std::string& text) {
     line = Trimmed(line);
     if (line.empty()) continue;
     std::string name;
-    if (!MachineNameFrom(line, &name)) {
+    if (!MachineNameFrom(line, name)) {
       list.machines.clear();
       list.error = "计算机列表第 " + std::to_string(lineNumber) + " 行不是计算机名: " + line;
       return list;

@@ -14,7 +14,7 @@ struct MachineList {
 // false when it cannot name a machine (empty, or holding blanks or any of
 // \ / : * ? " < > |, which neither a machine name nor a file name has).
 // The name comes back without the backslashes.
-bool MachineNameFrom(const std::string& typed, std::string* name);
+bool MachineNameFrom(const std::string& typed, std::string& name);
 
 // Whether two names are one machine's: ASCII letters compared without
 // regard to case, a double-byte character byte for byte.

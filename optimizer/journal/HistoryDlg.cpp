@@ -1,6 +1,7 @@
 #include "journal/HistoryDlg.h"
 
-#include "resource.h"
+#include "ArtRes.h"
+#include "HistoryDlgRes.h"
 #include "skin/SkinColors.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include "skin/SkinColors.h"
 
-UINT ChooseButtonBitmap(const ButtonBitmaps& bitmaps, UINT nItemState, bool bHover, bool* bFocusedDrawn) {
-  *bFocusedDrawn = false;
+UINT ChooseButtonBitmap(const ButtonBitmaps& bitmaps, UINT nItemState, bool bHover, bool& bFocusedDrawn) {
+  bFocusedDrawn = false;
   if (nItemState & ODS_DISABLED) return bitmaps.nDisabled;
   if (nItemState & ODS_FOCUS) {
     if (bHover) return (nItemState & ODS_SELECTED) ? bitmaps.nPressed : bitmaps.nHover;
-    *bFocusedDrawn = true;
+    bFocusedDrawn = true;
     return bitmaps.nFocused;
   }
   return bHover ? bitmaps.nHover : bitmaps.nNormal;
@@ -105,7 +105,7 @@ void CSkinButton::SetBitmaps(UINT nNormal, UINT nHover, UINT nPressed, UINT nFoc
 
 bool CSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   bool bFocusedDrawn = false;
-  UINT nBitmap = ChooseButtonBitmap(m_bitmaps, item.itemState, m_hover.m_bHover, &bFocusedDrawn);
+  UINT nBitmap = ChooseButtonBitmap(m_bitmaps, item.itemState, m_hover.m_bHover, bFocusedDrawn);
   if (bFocusedDrawn) m_hover.m_bTracking = false;
   DrawStateBitmap(item.hDC, nBitmap, item.rcItem, m_keyColor, m_bStretch);
   const std::string strCaption = GetWindowText();

@@ -25,7 +25,7 @@ struct ButtonBitmaps {
 
 // Which bitmap a button shows for its item state (ODS_*) and hover flag;
 // bFocusedDrawn tells that the focused bitmap was chosen.
-UINT ChooseButtonBitmap(const ButtonBitmaps& bitmaps, UINT nItemState, bool bHover, bool* bFocusedDrawn);
+UINT ChooseButtonBitmap(const ButtonBitmaps& bitmaps, UINT nItemState, bool bHover, bool& bFocusedDrawn);
 
 // Draws bitmap nId into rect: stretched or unscaled from its top-left
 // corner, and with the pixels of the key colour left out unless the key is 0.

@@ -1,7 +1,8 @@
 #include "startup/StartupDlg.h"
 
 #include "common/LateBound.h"
-#include "resource.h"
+#include "ArtRes.h"
+#include "StartupDlgRes.h"
 #include "skin/SkinColors.h"
 
 namespace {

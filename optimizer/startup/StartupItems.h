@@ -55,7 +55,7 @@ std::vector<RunEntry> LoadAllRunEntries(IRunRegistry& registry);
 // icon.
 std::string RunIconPath(const std::string& strCommand);
 
-// The text of static 1013 for a row; empty parts for no row.
+// The text of the detail (IDC_RUN_DETAIL) for a row; empty parts for no row.
 std::string RunEntryDetail(const std::string& strName, const std::string& strCommand,
                            const std::string& strLocation);
 
@@ -74,7 +74,7 @@ struct RunDeleteOutcome {
 // for a name with a NUL inside.
 RunDeleteOutcome DeleteRunEntry(IRunRegistry& registry, const RunEntry& entry);
 
-// The rows of list 1039 as the delete sees them: each row's entry.
+// The rows of the list (IDC_RUN_LIST) as the delete sees them: each row's entry.
 class IStartupRows {
  public:
   virtual ~IStartupRows() = default;

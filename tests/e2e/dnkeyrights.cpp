@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/testing/KeyAccessList.h"
+#include "base/testing/KeyAccessList.h"
 
 int main() {
   TKeyAccessList List;

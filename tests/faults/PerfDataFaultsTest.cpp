@@ -2,7 +2,7 @@
 // statistics read them: through the registry, the buffer growing until the
 // block fits. Blocks that fuzzing found go here first.
 #include "dialup/stats/DialUpStatistics.h"
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 
 #include <gtest/gtest.h>
 

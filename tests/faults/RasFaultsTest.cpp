@@ -6,7 +6,7 @@
 #include "dialup/DialUp.h"
 #include "dialup/VpnEntry.h"
 #include "dialup/testing/FakeRas.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 
 #include "common/WinTypes.h"
 #include "dialup/stats/PerfData.h"
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "common/VersionQuery.h"
 
 // Which source the last successful GetStatistics read.

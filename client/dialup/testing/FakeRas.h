@@ -6,7 +6,7 @@
 
 #include "dialup/DialUpUi.h"
 #include "dialup/RasLibrary.h"
-#include "common/testing/EmptyRegistry.h"
+#include "base/testing/EmptyRegistry.h"
 
 #include <condition_variable>
 #include <functional>

@@ -3,7 +3,7 @@
 // program's message window, timers and registry.
 #include "dialup/DialUp.h"
 #include "dialup/VpnEntry.h"
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "forms/SkinMessage.h"
 #include "net/GetOSVersion.h"
 #include "window/DialUpUiWin32.h"

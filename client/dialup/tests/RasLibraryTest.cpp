@@ -1,6 +1,6 @@
 #include "dialup/testing/FakeRas.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/testing/KeyAccessList.h"
+#include "base/testing/KeyAccessList.h"
 #include "settings/DialnestRegEdit.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "forms/SkinMessage.h"
 #include "net/testing/FakeIpHelperApi.h"
 #include "common/testing/FakeVersionQuery.h"
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 #include "window/DialnestMain.h"
 
 struct TShellCall {

@@ -9,7 +9,7 @@
 
 #include "settings/DES.h"
 #include "settings/DialnestRegEdit.h"
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 #include "window/MainWindowLogic.h"
 
 namespace {

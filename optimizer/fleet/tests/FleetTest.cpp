@@ -66,10 +66,10 @@ TEST(MachineListTest, ALineThatNamesNoMachineSpoilsTheList) {
     EXPECT_TRUE(list.machines.empty());
   }
   std::string name;
-  EXPECT_TRUE(MachineNameFrom("\\\\PC-07", &name));
+  EXPECT_TRUE(MachineNameFrom("\\\\PC-07", name));
   EXPECT_EQ("PC-07", name);
   for (const char* bad : {"", "\\\\", "\\PC", "PC*", "PC?", "<PC>", "PC|", "\"PC\""}) {
-    EXPECT_FALSE(MachineNameFrom(bad, &name)) << bad;
+    EXPECT_FALSE(MachineNameFrom(bad, name)) << bad;
   }
 }
 

@@ -257,7 +257,7 @@ TEST(SkinButton, BitmapForEveryItemState) {
   };
   for (const Case& c : cases) {
     bool bFocusedDrawn = true;
-    EXPECT_EQ(ChooseButtonBitmap(bitmaps, c.nState, c.bHover, &bFocusedDrawn), c.nBitmap) << c.nState << c.bHover;
+    EXPECT_EQ(ChooseButtonBitmap(bitmaps, c.nState, c.bHover, bFocusedDrawn), c.nBitmap) << c.nState << c.bHover;
     EXPECT_EQ(bFocusedDrawn, c.bFocusedDrawn) << c.nState << c.bHover;
   }
 }

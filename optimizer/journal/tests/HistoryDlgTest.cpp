@@ -8,7 +8,7 @@
 #include "common/testing/WindowPicture.h"
 #include "journal/testing/FakeJournalFiles.h"
 #include "journal/testing/RecordedChange.h"
-#include "resource.h"
+#include "HistoryDlgRes.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 
 namespace {
 
-// Writes one line per service to file; false, with *error set, when a write
+// Writes one line per service to file; false, with error set, when a write
 // failed.
 bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorReporter& report,
-                int* error) {
+                int& error) {
   std::vector<ServiceEntry> services;
   if (int code = manager.EnumerateServices(kListSystemServices, &services)) report(code);
   bool written = true;
@@ -34,7 +34,7 @@ bool WriteLines(CServiceManager& manager, std::FILE* file, const ServiceErrorRep
       ForgetFileError();
       if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
         written = false;
-        *error = LastFileError();
+        error = LastFileError();
       }
     }
     manager.CloseService();
@@ -121,11 +121,11 @@ class LineReader {
 bool WriteConfigurationFile(CServiceManager& manager, const std::string& path,
                             const ServiceErrorReporter& report, int* error) {
   int code = 0;
-  if (!error) error = &code;
-  if (!TargetWritable(path, error)) return false;
+  int& failure = error ? *error : code;
+  if (!TargetWritable(path, failure)) return false;
   CFileBeside file;
-  if (!file.Create(path, error)) return false;
-  return WriteLines(manager, file.Get(), report, error) && file.PutInPlace(error);
+  if (!file.Create(path, failure)) return false;
+  return WriteLines(manager, file.Get(), report, failure) && file.PutInPlace(failure);
 }
 
 std::string ExportFailureText(const std::string& path, const std::string& reason) {
@@ -164,7 +164,7 @@ int ReadConfigurationLines(const std::string& path,
                            const std::function<bool(int line, const ConfigurationLine&)>& visit,
                            bool* opened) {
   int error = 0;
-  File file = OpenForReading(path, &error);
+  File file = OpenForReading(path, error);
   if (opened) *opened = file != nullptr;
   if (!file) return error ? error : -1;
   LineReader reader(file.get());

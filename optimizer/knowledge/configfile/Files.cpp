@@ -58,19 +58,19 @@ std::string SystemErrorText(int code) {
 #endif
 }
 
-File OpenForReading(const std::string& path, int* error) {
+File OpenForReading(const std::string& path, int& error) {
   ForgetFileError();
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) *error = LastFileError();
+  if (!file) error = LastFileError();
   return file;
 }
 
-bool TargetWritable(const std::string& path, int* error) {
+bool TargetWritable(const std::string& path, int& error) {
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-    *error = ERROR_ACCESS_DENIED;
+    error = ERROR_ACCESS_DENIED;
     return false;
   }
   // Replacing it takes write and delete access that others do not block.
@@ -78,7 +78,7 @@ bool TargetWritable(const std::string& path, int* error) {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    *error = static_cast<int>(GetLastError());
+    error = static_cast<int>(GetLastError());
     return false;
   }
   CloseHandle(file);
@@ -87,12 +87,12 @@ bool TargetWritable(const std::string& path, int* error) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return true;
   if (S_ISDIR(status.st_mode)) {
-    *error = EISDIR;
+    error = EISDIR;
     return false;
   }
   const int file = open(path.c_str(), O_WRONLY);
   if (file < 0) {
-    *error = errno;
+    error = errno;
     return false;
   }
   close(file);
@@ -104,55 +104,55 @@ namespace {
 
 // A new, empty file in the folder of path under a name no file there has;
 // its name goes to temporary.
-File CreateFileBeside(const std::string& path, std::string* temporary, int* error) {
+File CreateFileBeside(const std::string& path, std::string& temporary, int& error) {
 #ifdef _WIN32
   const std::size_t end = path.find_last_of("\\/:");
   const std::string folder = end == std::string::npos ? "." : path.substr(0, end + 1);
   char name[MAX_PATH];
   if (!GetTempFileNameA(folder.c_str(), "kvs", 0, name)) {
-    *error = static_cast<int>(GetLastError());
+    error = static_cast<int>(GetLastError());
     return nullptr;
   }
-  *temporary = name;
+  temporary = name;
   ForgetFileError();
   File file(std::fopen(name, "wb"));
   if (!file) {
-    *error = LastFileError();
+    error = LastFileError();
     DeleteFileA(name);
-    temporary->clear();
+    temporary.clear();
   }
   return file;
 #else
   std::string name = path + ".XXXXXX";
   const int descriptor = mkstemp(&name[0]);
   if (descriptor < 0) {
-    *error = errno;
+    error = errno;
     return nullptr;
   }
   // mkstemp makes the file private; the file gets the usual permissions.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(descriptor, 0666 & ~mask);
-  *temporary = name;
+  temporary = name;
   File file(fdopen(descriptor, "wb"));
   if (!file) {
-    *error = errno;
+    error = errno;
     close(descriptor);
     std::remove(name.c_str());
-    temporary->clear();
+    temporary.clear();
   }
   return file;
 #endif
 }
 
 // Puts the finished file from in place of to in one step.
-bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
+bool MoveIntoPlace(const std::string& from, const std::string& to, int& error) {
 #ifdef _WIN32
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  *error = static_cast<int>(GetLastError());
+  error = static_cast<int>(GetLastError());
 #else
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = errno;
+  error = errno;
 #endif
   return false;
 }
@@ -161,20 +161,20 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
 
 CFileBeside::~CFileBeside() { Remove(); }
 
-bool CFileBeside::Create(const std::string& target, int* error) {
+bool CFileBeside::Create(const std::string& target, int& error) {
   Remove();
   m_target = target;
-  m_file = CreateFileBeside(target, &m_name, error);
+  m_file = CreateFileBeside(target, m_name, error);
   return m_file != nullptr;
 }
 
-bool CFileBeside::PutInPlace(int* error) {
+bool CFileBeside::PutInPlace(int& error) {
   if (!m_file) return false;
   bool done = WriteAndFlush(m_file.get(), std::string(), error);
   ForgetFileError();
   if (std::fclose(m_file.release()) != 0 && done) {
     done = false;
-    *error = LastFileError();
+    error = LastFileError();
   }
   if (done) done = MoveIntoPlace(m_name, m_target, error);
   if (done) {
@@ -191,12 +191,12 @@ void CFileBeside::Remove() {
   m_name.clear();
 }
 
-bool WriteAndFlush(std::FILE* file, const std::string& text, int* error) {
+bool WriteAndFlush(std::FILE* file, const std::string& text, int& error) {
   ForgetFileError();
   if (std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0) {
     return true;
   }
-  *error = LastFileError();
+  error = LastFileError();
   return false;
 }
 

@@ -22,14 +22,14 @@ int LastFileError();
 // Windows), without its line break; empty for 0.
 std::string SystemErrorText(int code);
 
-// Opens path for reading bytes; null with *error set when it cannot.
-File OpenForReading(const std::string& path, int* error);
+// Opens path for reading bytes; null with error set when it cannot.
+File OpenForReading(const std::string& path, int& error);
 
-// False, with *error set, when path names a file that cannot be replaced
+// False, with error set, when path names a file that cannot be replaced
 // (read-only, held open by another program) or a folder. A missing file
 // can be; whether its folder takes a new file shows when the file beside it
 // is made.
-bool TargetWritable(const std::string& path, int* error);
+bool TargetWritable(const std::string& path, int& error);
 
 // A new file in the folder of a target, under a name no file there has,
 // that takes the target's place once it is complete. Until then the target
@@ -41,13 +41,13 @@ class CFileBeside {
   CFileBeside(const CFileBeside&) = delete;
   CFileBeside& operator=(const CFileBeside&) = delete;
 
-  // Makes the new file for target; false, with *error set, when it cannot.
-  bool Create(const std::string& target, int* error);
+  // Makes the new file for target; false, with error set, when it cannot.
+  bool Create(const std::string& target, int& error);
   std::FILE* Get() const { return m_file.get(); }
   // Closes the file and moves it in place of the target; false, with
-  // *error set, when the last of it cannot be written or it cannot be moved
+  // error set, when the last of it cannot be written or it cannot be moved
   // (it is then removed).
-  bool PutInPlace(int* error);
+  bool PutInPlace(int& error);
 
  private:
   void Remove();
@@ -58,8 +58,8 @@ class CFileBeside {
 };
 
 // Writes all of text to file and flushes it to the system; false, with
-// *error set, when any of it could not be written.
-bool WriteAndFlush(std::FILE* file, const std::string& text, int* error);
+// error set, when any of it could not be written.
+bool WriteAndFlush(std::FILE* file, const std::string& text, int& error);
 
 // True when two paths name the same file as the file system compares
 // names: both made full (relative to the current folder, "." and ".."

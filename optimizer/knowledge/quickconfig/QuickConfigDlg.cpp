@@ -1,6 +1,7 @@
 #include "knowledge/quickconfig/QuickConfigDlg.h"
 
-#include "resource.h"
+#include "ArtRes.h"
+#include "QuickConfigDlgRes.h"
 #include "skin/SkinColors.h"
 
 CQuickConfigDlg::CQuickConfigDlg(IConfigurationHost& host, IMessageBoxApi& messages, HWND hParent)

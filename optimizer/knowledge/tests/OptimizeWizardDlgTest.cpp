@@ -9,7 +9,7 @@
 #include "knowledge/testing/FakeAnswerFileApi.h"
 #include "common/testing/FakeVersionQuery.h"
 #include "knowledge/testing/RecordingHost.h"
-#include "resource.h"
+#include "OptimizeWizardDlgRes.h"
 #include "service/testing/FakeServiceControl.h"
 
 #include <gtest/gtest.h>

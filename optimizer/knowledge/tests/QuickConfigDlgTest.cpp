@@ -8,7 +8,7 @@
 #include "knowledge/StartTypeApply.h"
 #include "knowledge/testing/KnownNameServices.h"
 #include "knowledge/testing/RecordingHost.h"
-#include "resource.h"
+#include "QuickConfigDlgRes.h"
 #include "service/SystemServiceControl.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "knowledge/wizard/OptimizeWizardDlg.h"
 
-#include "resource.h"
+#include "ArtRes.h"
+#include "OptimizeWizardDlgRes.h"
 #include "skin/SkinColors.h"
 
 COptimizeWizardDlg::COptimizeWizardDlg(IConfigurationHost& host, IMessageBoxApi& messages,

@@ -8,7 +8,7 @@
 #include "common/testing/DialogDriver.h"
 #include "framework/testing/FakeMessageBox.h"
 #include "common/testing/WindowPicture.h"
-#include "resource.h"
+#include "StartupDlgRes.h"
 #include "startup/StartupDlg.h"
 
 #include <gtest/gtest.h>

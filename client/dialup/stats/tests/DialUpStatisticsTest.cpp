@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialup/stats/testing/PerfBlockBuilder.h"
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 
 class FakeRegistryApi : public IRegistryApi {
 public:

@@ -1,4 +1,4 @@
-#include "common/testing/KeyAccessList.h"
+#include "base/testing/KeyAccessList.h"
 
 #include <sddl.h>
 

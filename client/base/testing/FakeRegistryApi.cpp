@@ -1,4 +1,4 @@
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The fake registry is shared by the tests of every unit of the client, so
 // the behaviours they lean on are pinned here.
-#include "common/testing/FakeRegistryApi.h"
+#include "base/testing/FakeRegistryApi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The registry as the client sees it: the handful of advapi32 calls it
 // makes, in their Win32 shape, behind one interface. The Windows build binds
 // it to the real registry (SystemRegistry()); tests bind it to
-// FakeRegistryApi (common/testing/FakeRegistryApi.h).
+// FakeRegistryApi (base/testing/FakeRegistryApi.h).
 #pragma once
 
 #include <vector>

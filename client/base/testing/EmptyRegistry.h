@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 
 // A registry without keys.
 class TEmptyRegistry : public IRegistryApi {

@@ -4,7 +4,7 @@
 // The RAS side is a stand-in that calls the notifier from a thread of its
 // own, one notification after the previous one was delivered.
 #include "dialup/DialUp.h"
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 #include "window/DialUpUiWin32.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "common/RegistryApi.h"
+#include "base/RegistryApi.h"
 
 #include "common/SecurityDescriptor.h"
 
