@@ -1,9 +1,10 @@
 // A function of a system DLL that the program does not import: the DLL is
 // loaded the first time the function is called for, and stays loaded.
-// Kelvane takes its file dialogs (comdlg32) and file icons (shell32) this
-// way: imported, those DLLs and the ones they bring with them (the print
-// spooler's among them) are loaded and set up on every start, before the
-// main window can be shown, for dialogs most sessions never open.
+// Kelvane takes its file dialogs (comdlg32), its file icons and the
+// journal's folder (shell32) this way: imported, those DLLs and the ones they
+// bring with them (the print spooler's among them) are loaded and set up on
+// every start, before the main window can be shown, for work most sessions
+// never do.
 #pragma once
 
 #include <windows.h>

@@ -148,5 +148,8 @@ class CSystemJournalFiles final : public IJournalFiles {
   DWORD GetLastError() override;
   LONG BuildJournalSecurity(bool bFolder, std::vector<BYTE>& descriptor) override;
   DWORD GetCurrentUserSid(std::vector<BYTE>& sid) override;
+
+ private:
+  HMODULE m_hShell32 = nullptr;
 };
 #endif

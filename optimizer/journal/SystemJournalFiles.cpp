@@ -1,12 +1,18 @@
 #include "journal/JournalFiles.h"
 
+#include "common/LateBound.h"
 #include "common/SecurityDescriptor.h"
 
 #include <shlobj.h>
 
+// shell32 is loaded when the journal is first looked for, not at every
+// start of the program.
 HRESULT CSystemJournalFiles::SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags,
                                               LPSTR pszPath) {
-  return ::SHGetFolderPathA(hwnd, csidl, hToken, dwFlags, pszPath);
+  using GetFolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+  const GetFolderPathFunction pfnGetFolderPath =
+      LateBound<GetFolderPathFunction>(m_hShell32, "shell32.dll", "SHGetFolderPathA");
+  return pfnGetFolderPath ? pfnGetFolderPath(hwnd, csidl, hToken, dwFlags, pszPath) : E_FAIL;
 }
 
 BOOL CSystemJournalFiles::CreateDirectoryA(LPCSTR lpPathName,
